@@ -1,0 +1,29 @@
+#include "app/command_table.h"
+
+#include "app/help_commands.h"
+#include "app/ids.h"
+#include "commands/edit_commands.h"
+#include "documents/document_commands.h"
+
+namespace ruvo {
+namespace {
+
+struct Command {
+  int id;
+  void (*handler)();
+};
+
+constexpr Command COMMANDS[] = {
+    {CMD_OPEN, openDocument},     {CMD_SAVE, saveDocument},   {CMD_QUIT, quitProgram},
+    {CMD_INFO, showInfo},         {CMD_COPY_ALL, copyAllText}, {CMD_PASTE, pasteText},
+    {CMD_DATE, stampDate},        {CMD_ABOUT, showAbout},
+};
+
+}  // namespace
+
+void runCommand(int command) {
+  for (const Command& entry : COMMANDS)
+    if (entry.id == command) return entry.handler();
+}
+
+}  // namespace ruvo

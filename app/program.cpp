@@ -1,0 +1,34 @@
+#include "app/program.h"
+
+#include <cstdlib>
+
+#include "app/command_table.h"
+#include "app/state.h"
+#include "kit/kit.h"
+#include "ui/main_window.h"
+
+namespace ruvo {
+
+ProgramState& state() {
+  static ProgramState programState;
+  return programState;
+}
+
+void runProgram() {
+  state() = ProgramState{};
+  kit::initKit();
+  buildMainWindow();
+  for (;;) {
+    state().lastEvent = kit::nextEvent();
+    if (state().lastEvent == kit::EVENT_MENU) runCommand(kit::eventCommand());
+    // A handler may have taken an event itself (Save does): judge that one.
+    if (state().lastEvent == kit::EVENT_CLOSE_WINDOW) shutDown();
+  }
+}
+
+void shutDown() {
+  kit::releaseKit();
+  std::exit(0);
+}
+
+}  // namespace ruvo

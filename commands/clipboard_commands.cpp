@@ -1,0 +1,17 @@
+#include "app/ids.h"
+#include "commands/edit_commands.h"
+#include "kit/kit.h"
+
+namespace ruvo {
+
+void copyAllText() {
+  kit::copyToClipboard(kit::controlText(EDITOR_GADGET));
+  kit::bindShortcut(MAIN_WINDOW, CTRL_C, CMD_COPY_ALL);
+}
+
+void pasteText() {
+  kit::setControlText(EDITOR_GADGET, kit::clipboardContents());
+  kit::bindShortcut(MAIN_WINDOW, CTRL_V, CMD_PASTE);
+}
+
+}  // namespace ruvo

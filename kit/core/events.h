@@ -1,0 +1,28 @@
+// The kit's event queue, shared by every backend: first in, first out, and
+// an event equal to the newest waiting one is not queued twice.
+#pragma once
+
+namespace kit::core {
+
+struct Event {
+  int code = 0;
+  int object = 0;  // command identifier, control number or window number
+  int window = 0;
+  int detail = 0;
+  friend bool operator==(const Event&, const Event&) = default;
+};
+
+// Queues an event unless it equals the newest one still waiting.
+void postEvent(const Event& event);
+
+// Removes the oldest event into `event` and makes its object number the one
+// that eventCommand()/eventControl() report. False when the queue is empty;
+// the stored object number is then kept.
+bool takeEvent(Event& event);
+
+bool eventsWaiting();
+
+// Drops every waiting event (at release) and resets the stored number.
+void clearEvents();
+
+}  // namespace kit::core

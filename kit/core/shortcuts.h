@@ -1,0 +1,44 @@
+// A window's ordered shortcut table and the key-combination coding.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kit::core {
+
+struct Modifiers {
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+  friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
+
+struct Shortcut {
+  Modifiers modifiers;
+  std::uint16_t key = 0;  // virtual-key code
+  std::uint16_t command = 0;
+};
+
+// Splits a combination (key code in bits 0-15, Shift/Ctrl/Alt in 16-18).
+Shortcut decodeCombination(std::int32_t combination, int command);
+
+class ShortcutTable {
+ public:
+  // Starts with Tab -> focus forward and Shift+Tab -> focus backward.
+  ShortcutTable();
+
+  // Replaces the command of the entry with the same key and modifiers, or
+  // appends a new entry.
+  void bind(std::int32_t combination, int command);
+
+  // The command for a key pressed with exactly these modifiers held.
+  std::optional<int> commandFor(std::uint16_t key, Modifiers held) const;
+
+  const std::vector<Shortcut>& entries() const { return entries_; }
+
+ private:
+  std::vector<Shortcut> entries_;
+};
+
+}  // namespace kit::core
