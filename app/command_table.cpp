@@ -14,9 +14,9 @@ struct Command {
 };
 
 constexpr Command COMMANDS[] = {
-    {CMD_OPEN, openDocument},     {CMD_SAVE, saveDocument},   {CMD_QUIT, quitProgram},
-    {CMD_INFO, showInfo},         {CMD_COPY_ALL, copyAllText}, {CMD_PASTE, pasteText},
-    {CMD_DATE, stampDate},        {CMD_ABOUT, showAbout},
+    {CMD_OPEN, openDocument}, {CMD_SAVE, saveDocument},    {CMD_QUIT, quitProgram},
+    {CMD_INFO, showInfo},     {CMD_COPY_ALL, copyAllText}, {CMD_PASTE, pasteText},
+    {CMD_DATE, stampDate},    {CMD_ABOUT, showAbout},
 };
 
 }  // namespace

@@ -51,7 +51,7 @@ inline constexpr int READ_TO_END = 0x10000;
 using Date = std::int32_t;
 inline constexpr Date NO_DATE = -1;
 inline constexpr Date DATE_MAX = 2147483647;  // 2038-01-19 03:14:07
-inline constexpr int UNIT_YEARS = 0;  // the only unit; others give NO_DATE
+inline constexpr int UNIT_YEARS = 0;          // the only unit; others give NO_DATE
 
 // showMessage flag: one OK button, no icon.
 inline constexpr int MESSAGE_OK = 0;
@@ -173,10 +173,8 @@ Text controlText(int control);
 // name. Return the chosen full path, or empty text on cancel or failure
 // (including a path longer than 259 characters). Neither asks before an
 // existing file is chosen; the open dialog accepts a name that does not exist.
-Text askOpenPath(const Text& title, const Text& defaultFile, const Text& pattern,
-                 int patternIndex);
-Text askSavePath(const Text& title, const Text& defaultFile, const Text& pattern,
-                 int patternIndex);
+Text askOpenPath(const Text& title, const Text& defaultFile, const Text& pattern, int patternIndex);
+Text askSavePath(const Text& title, const Text& defaultFile, const Text& pattern, int patternIndex);
 
 // ------------------------------------------------------------------ files
 
@@ -223,8 +221,8 @@ Date nowDate();
 
 // The date value of those fields, or NO_DATE when they are out of range or
 // name no real moment (31 April, 29 February of a common year, second 60).
-Date composeDate(std::int32_t year, std::int32_t month, std::int32_t day,
-                 std::int32_t hour, std::int32_t minute, std::int32_t second);
+Date composeDate(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
+                 std::int32_t minute, std::int32_t second);
 
 // The date moved by an amount of a unit. UNIT_YEARS moves 12 months per
 // year; a day missing in the target month falls back to the month's last
