@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds Ruvo for Linux and for Windows (installing what they need) and runs
+# every test: natively, on private Xvfb displays, and the Windows build
+# under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh all
+
+# Tests start their own X servers; never draw on the caller's desktop.
+unset DISPLAY WAYLAND_DISPLAY
+
+status=0
+for preset in linux windows; do
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" -DRUVO_TESTS=ON
+  cmake --build --preset "$preset"
+  echo "=== $preset: tests"
+  # The Windows tests share one Wine prefix and run one at a time.
+  jobs=$([ "$preset" = linux ] && echo 4 || echo 1)
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
+exit "$status"
