@@ -1,0 +1,38 @@
+// A scripted stand-in for a platform backend, for the program's loop logic:
+// system events come from a script, and every kit call the program makes is
+// written to a log that the test reads after the program has exited.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kit/backend.h"
+
+namespace scripted {
+
+// One step of what the "system" delivers to nextEvent: an event the window
+// would queue (menu, close, control), or a bare system message when code is
+// not one of the kit's event codes.
+using Step = kit::core::Event;
+
+Step menu(int command);
+Step closeRequest();
+Step editorChanged();
+Step systemMessage();
+
+struct Script {
+  std::deque<Step> steps = {};
+  std::deque<kit::Text> openAnswers = {};  // what the open dialog returns, in turn
+  std::deque<kit::Text> saveAnswers = {};
+  kit::Text clipboard = {};
+  std::string logPath = {};  // written at releaseKit
+};
+
+Script& script();
+
+// Runs the program in a child process over the script; returns the child's
+// exit code and fills `log` with the kit calls it made, one per line.
+int runProgram(const Script& script, std::vector<std::string>& log);
+
+}  // namespace scripted
