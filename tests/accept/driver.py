@@ -1,0 +1,156 @@
+"""The interface through which the user-level scenarios drive Ruvo.
+
+One scenario list (scenarios.py) runs against every platform: each runner
+hands the scenarios a Driver that works the real program in a real window
+with real input. A driver never reaches into the program; it sees what the
+user sees (captions, menus, message boxes, files, the clipboard).
+
+Every wait inside a driver polls until its condition holds or a generous
+timeout passes, and then raises DriverError naming what did not happen.
+"""
+
+import unittest
+
+# Generous default for every wait: a loaded test machine can be slow, and a
+# wait that succeeds returns as soon as its condition holds.
+TIMEOUT = 20.0
+
+
+class DriverError(AssertionError):
+    """Something the user would have seen did not happen in time."""
+
+
+class Driver:
+    """Abstract driver. Methods raise NotImplementedError until a platform
+    driver overrides them."""
+
+    # Short platform name, for messages: "linux" or "wine".
+    platform = "abstract"
+
+    # Optional abilities that some scenarios need; a driver lists those it
+    # has. Known names:
+    #   "clock"             start(clock=...) sets the program's local clock
+    #   "full_device"       full_device_path() names a file that can be
+    #                       created but whose writes fail (no space left)
+    #   "non_text_clipboard" set_clipboard_non_text() works
+    features = frozenset()
+
+    def skip_unless(self, feature, reason=""):
+        """Skip the running scenario when this driver lacks a feature."""
+        if feature not in self.features:
+            raise unittest.SkipTest(
+                "%s driver cannot do %r%s" % (self.platform, feature, ": " + reason if reason else "")
+            )
+
+    # ------------------------------------------------------------ lifecycle
+
+    def start(self, clock=None):
+        """Launch the program and wait until its main window is shown.
+        clock: None, or "YYYY-MM-DD HH:MM:SS" as the program's local time
+        (needs the "clock" feature)."""
+        raise NotImplementedError
+
+    def wait_exit(self, timeout=TIMEOUT):
+        """Wait for the process to end and return its exit code."""
+        raise NotImplementedError
+
+    def stop(self):
+        """Kill whatever is left of the program and its helpers (tearDown)."""
+        raise NotImplementedError
+
+    # ---------------------------------------------------------------- input
+
+    def menu(self, heading, item):
+        """Choose a menu item by real input: click the heading, then the
+        item, both named by their texts ("File", "Open...")."""
+        raise NotImplementedError
+
+    def keys(self, combo):
+        """Press one key combination, in xdotool's names: "ctrl+c", "Tab",
+        "shift+Tab", "ctrl+shift+c", "Return", "alt+F4"."""
+        raise NotImplementedError
+
+    def type_text(self, text):
+        """Type characters into the focused control."""
+        raise NotImplementedError
+
+    def click_editor(self):
+        """Click into the editor so that it has the keyboard focus."""
+        raise NotImplementedError
+
+    def close_request(self):
+        """Ask the window manager to close the main window, as the title-bar
+        close button does."""
+        raise NotImplementedError
+
+    # -------------------------------------------------------- what is shown
+
+    def editor_text(self):
+        """The editor's whole text as controlText gives it: CR LF between
+        lines and none added at the end. A driver may read it through the
+        program's own commands (the Linux driver saves to a scratch file), so
+        read the caption first when a scenario checks both."""
+        raise NotImplementedError
+
+    def caption(self):
+        """The main window's title."""
+        raise NotImplementedError
+
+    def editor_has_focus(self):
+        """Whether the keyboard focus is in the editor."""
+        raise NotImplementedError
+
+    def message(self, timeout=TIMEOUT):
+        """Wait for a message box of the program and return (title, text).
+        May replace the clipboard's contents (the box's own copy key is one
+        way to read it)."""
+        raise NotImplementedError
+
+    def dismiss_message(self):
+        """Press the message box's OK button and wait until it is gone."""
+        raise NotImplementedError
+
+    def no_message(self):
+        """True when no message box of the program is open right now."""
+        raise NotImplementedError
+
+    # -------------------------------------------------------- file dialogs
+
+    def file_dialog(self, title, timeout=TIMEOUT):
+        """Wait for the program's file dialog with that title."""
+        raise NotImplementedError
+
+    def choose_path(self, path):
+        """Type a full path (as native_path gives it) into the open file
+        dialog's name box and confirm; wait until the dialog is gone."""
+        raise NotImplementedError
+
+    def cancel_dialog(self):
+        """Cancel the open file dialog (Escape); wait until it is gone."""
+        raise NotImplementedError
+
+    def native_path(self, path):
+        """The path as the program sees it and the user types it, for a
+        POSIX path of a file in the test's temporary folder (on Wine a
+        drive path such as Z:\\tmp\\...\\a.txt)."""
+        return path
+
+    def full_device_path(self):
+        """A path that can be created for writing but whose writes fail for
+        lack of space (needs the "full_device" feature)."""
+        raise NotImplementedError
+
+    # ------------------------------------------------------------ clipboard
+
+    def set_clipboard(self, text):
+        """Make the clipboard hold one plain-text item with this text."""
+        raise NotImplementedError
+
+    def set_clipboard_non_text(self):
+        """Make the clipboard hold an item that is not text (a picture);
+        needs the "non_text_clipboard" feature."""
+        raise NotImplementedError
+
+    def clipboard(self):
+        """The clipboard's plain text, or None when it holds no text item."""
+        raise NotImplementedError
