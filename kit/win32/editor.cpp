@@ -1,0 +1,271 @@
+// makeEditor, setControlFont, setControlText, controlText: a rich edit
+// control, with the current theme's edit frame drawn around it when visual
+// styles are in use.
+#include "kit/win32/win32_kit.h"
+// After windows.h, which they need.
+#include <richedit.h>
+#include <shlwapi.h>
+#include <vssym32.h>
+
+namespace kit::win32 {
+namespace {
+
+constexpr DWORD EDITOR_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
+                               ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL |
+                               ES_WANTRETURN;
+static_assert(EDITOR_STYLE == 0x503111C4);
+
+constexpr wchar_t EDITOR_PROPERTY[] = L"RuvoEditor";
+
+// Drops the editors' notifications for as long as it lives.
+class QuietEditors {
+ public:
+  QuietEditors() : was_(state().suppressEditorEvents) { state().suppressEditorEvents = true; }
+  ~QuietEditors() { state().suppressEditorEvents = was_; }
+  QuietEditors(const QuietEditors&) = delete;
+  QuietEditors& operator=(const QuietEditors&) = delete;
+
+ private:
+  bool was_;
+};
+
+template <typename Function>
+Function lookUp(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+bool commonControlsSixInUse() {
+  HMODULE commonControls = GetModuleHandleW(L"comctl32.dll");
+  if (!commonControls) return false;
+  auto getVersion = lookUp<DLLGETVERSIONPROC>(commonControls, "DllGetVersion");
+  DLLVERSIONINFO version{};
+  version.cbSize = sizeof(version);
+  return getVersion && SUCCEEDED(getVersion(&version)) && version.dwMajorVersion >= 6;
+}
+
+// The first editor loads the control's library and the theme functions.
+void loadEditorLibraries() {
+  Kit& kit = state();
+  if (kit.richEditTried) return;
+  kit.richEditTried = true;
+  kit.richEditLibrary.reset(LoadLibraryW(L"RICHED20.DLL"));
+  kit.richEditClass = L"RichEdit20W";
+  if (!kit.richEditLibrary) {
+    kit.richEditLibrary.reset(LoadLibraryW(L"RICHED32.DLL"));
+    kit.richEditClass = kit.richEditLibrary ? L"RichEdit" : nullptr;
+  }
+  ThemeApi& theme = kit.theme;
+  theme.library.reset(LoadLibraryW(L"uxtheme.dll"));
+  if (HMODULE library = theme.library.get()) {
+    theme.isAppThemed = lookUp<decltype(theme.isAppThemed)>(library, "IsAppThemed");
+    theme.openThemeData = lookUp<decltype(theme.openThemeData)>(library, "OpenThemeData");
+    theme.closeThemeData = lookUp<decltype(theme.closeThemeData)>(library, "CloseThemeData");
+    theme.drawThemeBackground =
+        lookUp<decltype(theme.drawThemeBackground)>(library, "DrawThemeBackground");
+    theme.getThemeBackgroundContentRect = lookUp<decltype(theme.getThemeBackgroundContentRect)>(
+        library, "GetThemeBackgroundContentRect");
+  }
+  kit.visualStyles = theme.complete() && commonControlsSixInUse() && theme.isAppThemed();
+}
+
+int frameState(HWND editor) {
+  if (!IsWindowEnabled(editor)) return ETS_DISABLED;
+  if (GetWindowLongW(editor, GWL_STYLE) & ES_READONLY) return ETS_READONLY;
+  return ETS_NORMAL;
+}
+
+// The text area: 1 pixel inside the theme's content rectangle of `outer`.
+bool textArea(HWND editor, HDC dc, const RECT& outer, RECT& area) {
+  Kit& kit = state();
+  if (!kit.editTheme) return false;
+  if (FAILED(kit.theme.getThemeBackgroundContentRect(kit.editTheme, dc, EP_EDITTEXT,
+                                                     frameState(editor), &outer, &area)))
+    return false;
+  InflateRect(&area, -1, -1);
+  return true;
+}
+
+void paintFrame(HWND editor) {
+  Kit& kit = state();
+  HDC dc = GetWindowDC(editor);
+  if (!dc) return;
+  RECT outer;
+  GetWindowRect(editor, &outer);
+  OffsetRect(&outer, -outer.left, -outer.top);
+  RECT inner;
+  if (textArea(editor, dc, outer, inner)) {
+    // The scroll bars inside the frame are the control's own.
+    ExcludeClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    kit.theme.drawThemeBackground(kit.editTheme, dc, EP_EDITTEXT, frameState(editor), &outer,
+                                  nullptr);
+  }
+  ReleaseDC(editor, dc);
+}
+
+LRESULT CALLBACK themedEditorProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* editor = static_cast<Editor*>(GetPropW(handle, EDITOR_PROPERTY));
+  if (!editor) return DefWindowProcW(handle, message, wParam, lParam);
+  const WNDPROC original = editor->originalProc;
+  switch (message) {
+    case WM_NCCALCSIZE: {
+      // Shrink the proposed rectangle by the frame; the control then takes
+      // its scroll bars from what is left.
+      RECT* proposed = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                              : reinterpret_cast<RECT*>(lParam);
+      RECT area;
+      if (textArea(handle, nullptr, *proposed, area)) *proposed = area;
+      return CallWindowProcW(original, handle, message, wParam, lParam);
+    }
+    case WM_NCPAINT: {
+      const LRESULT result = CallWindowProcW(original, handle, message, wParam, lParam);
+      paintFrame(handle);
+      return result;
+    }
+    case WM_ENABLE: {
+      const LRESULT result = CallWindowProcW(original, handle, message, wParam, lParam);
+      RedrawWindow(handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      return result;
+    }
+    case WM_THEMECHANGED: {
+      Kit& kit = state();
+      if (kit.editTheme) kit.theme.closeThemeData(kit.editTheme);
+      kit.editTheme = kit.theme.isAppThemed() ? kit.theme.openThemeData(handle, L"edit") : nullptr;
+      const LRESULT result = CallWindowProcW(original, handle, message, wParam, lParam);
+      SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return result;
+    }
+    default:
+      return CallWindowProcW(original, handle, message, wParam, lParam);
+  }
+}
+
+Editor* findEditor(HWND handle) {
+  Editor* found = nullptr;
+  state().editors.forEach([&](int, Editor& editor) {
+    if (editor.handle.get() == handle) found = &editor;
+  });
+  return found;
+}
+
+// Every line break, CR LF, lone CR or lone LF, as CR LF.
+Text withCrLf(const wchar_t* units, std::size_t count) {
+  Text text;
+  text.reserve(count + count / 16);
+  for (std::size_t i = 0; i < count; ++i) {
+    const char16_t unit = static_cast<char16_t>(units[i]);
+    if (unit == u'\r') {
+      text += u"\r\n";
+      if (i + 1 < count && units[i + 1] == L'\n') ++i;
+    } else if (unit == u'\n') {
+      text += u"\r\n";
+    } else {
+      text += unit;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+Editor::~Editor() {
+  if (!handle) return;
+  if (originalProc)
+    SetWindowLongPtrW(handle.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalProc));
+  RemovePropW(handle.get(), EDITOR_PROPERTY);
+  handle.reset();
+}
+
+bool editorNotification(HWND parent, WPARAM wParam, LPARAM lParam) {
+  Editor* editor = findEditor(reinterpret_cast<HWND>(lParam));
+  if (!editor) return false;
+  const int code = HIWORD(wParam);
+  if (code != EN_CHANGE && code != EN_SETFOCUS && code != EN_KILLFOCUS) return false;
+  if (!state().suppressEditorEvents) {
+    Window* window = findWindow(parent);
+    core::postEvent({EVENT_GADGET, editor->number, window ? window->number : 0, code});
+  }
+  return true;
+}
+
+}  // namespace kit::win32
+
+namespace kit {
+
+using namespace win32;
+
+NativeHandle makeEditor(int control, int x, int y, int width, int height) {
+  Kit& kit = state();
+  if (!kit.currentWindow) return nullptr;
+  loadEditorLibraries();
+  if (!kit.richEditClass) return nullptr;
+  QuietEditors quiet;
+  kit.editors.remove(control);
+  HWND parent = kit.currentWindow->handle.get();
+  HWND handle = CreateWindowExW(kit.visualStyles ? 0 : WS_EX_CLIENTEDGE, kit.richEditClass, L"",
+                                EDITOR_STYLE, x, y, width, height, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(control)),
+                                GetModuleHandleW(nullptr), nullptr);
+  if (!handle) return nullptr;
+  auto made = std::make_unique<Editor>();
+  made->number = control;
+  made->handle.reset(handle);
+  Editor& editor = kit.editors.put(control, std::move(made));
+
+  if (kit.visualStyles) {
+    if (!kit.editTheme) kit.editTheme = kit.theme.openThemeData(handle, L"edit");
+    SetPropW(handle, EDITOR_PROPERTY, &editor);
+    editor.originalProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(themedEditorProc)));
+  }
+  SendMessageW(handle, EM_LIMITTEXT, 0xFFFFFFFF, 0);
+  SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+  const LRESULT mask = SendMessageW(handle, EM_GETEVENTMASK, 0, 0);
+  SendMessageW(handle, EM_SETEVENTMASK, 0, mask | ENM_CHANGE);
+  setControlFont(control, GetStockObject(DEFAULT_GUI_FONT));
+  return handle;
+}
+
+void setControlFont(int control, NativeHandle font) {
+  Editor* editor = state().editors.find(control);
+  if (!editor) return;
+  QuietEditors quiet;
+  HWND handle = editor->handle.get();
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  // A new font brings its own colour: back to the automatic one.
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof(format);
+  format.dwMask = CFM_COLOR;
+  format.dwEffects = CFE_AUTOCOLOR;
+  SendMessageW(handle, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+}
+
+void setControlText(int control, const Text& text) {
+  Editor* editor = state().editors.find(control);
+  if (!editor) return;
+  QuietEditors quiet;
+  HWND handle = editor->handle.get();
+  if (text.empty() || text.front() == u'\0') {
+    SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    return;
+  }
+  SendMessageW(handle, WM_HSCROLL, SB_LEFT, 0);
+  SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(text)));
+  SendMessageW(handle, EM_SETSEL, 0, 0);
+  SendMessageW(handle, EM_SCROLLCARET, 0, 0);
+}
+
+Text controlText(int control) {
+  Editor* editor = state().editors.find(control);
+  if (!editor) return {};
+  HWND handle = editor->handle.get();
+  const int length = GetWindowTextLengthW(handle);
+  if (length <= 0) return {};
+  std::wstring units(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(handle, units.data(), length + 1);
+  return withCrLf(units.data(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
+}
+
+}  // namespace kit

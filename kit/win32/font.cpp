@@ -1,0 +1,31 @@
+// openFont and nativeFontHandle: point sizes converted with the screen's
+// vertical resolution read at kit start.
+#include "kit/win32/win32_kit.h"
+
+namespace kit {
+
+using namespace win32;
+
+int openFont(int font, const Text& face, int points) {
+  Kit& kit = state();
+  // Negative: the character height, not the cell height.
+  const int height = -MulDiv(points, kit.pixelsPerInchY, 72);
+  HFONT handle =
+      CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, wide(face));
+  if (!handle) {
+    kit.fonts.remove(font);
+    return 0;
+  }
+  auto made = std::make_unique<Font>();
+  made->handle.reset(handle);
+  kit.fonts.put(font, std::move(made));
+  return 1;
+}
+
+NativeHandle nativeFontHandle(int font) {
+  Font* found = state().fonts.find(font);
+  return found ? found->handle.get() : nullptr;
+}
+
+}  // namespace kit

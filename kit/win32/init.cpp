@@ -1,0 +1,65 @@
+// initKit and releaseKit: the kit's start-up readings and its ordered
+// release.
+#include "kit/win32/win32_kit.h"
+
+namespace kit::win32 {
+
+Kit& state() {
+  static Kit kit;
+  return kit;
+}
+
+namespace {
+
+int readPixelsPerInchY() {
+  HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+  if (!display) return 96;
+  const int dots = GetDeviceCaps(display, LOGPIXELSY);
+  DeleteDC(display);
+  return dots > 0 ? dots : 96;
+}
+
+}  // namespace
+
+}  // namespace kit::win32
+
+namespace kit {
+
+using namespace win32;
+
+void initKit() {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  Kit& kit = state();
+  kit.pixelsPerInchY = readPixelsPerInchY();
+  // NOTE: LoadIconW gives null while the exe carries no icon group 1; the
+  // class then shows the system's default application icon.
+  kit.icon.reset(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
+}
+
+void releaseKit() {
+  Kit& kit = state();
+  // The controls' shared resources.
+  if (kit.editTheme && kit.theme.closeThemeData) kit.theme.closeThemeData(kit.editTheme);
+  kit.editTheme = nullptr;
+  // Every window, with what lives in it: controls and menus before the
+  // window that holds them, so none of them outlives its parent.
+  kit.editors.clear();
+  kit.statusBars.clear();
+  kit.menuBars.clear();
+  kit.windows.clear();
+  kit.currentWindow = nullptr;
+  kit.currentMenuBar = nullptr;
+  kit.currentStatusBar = nullptr;
+  core::releaseAllFiles();
+  // Destroying windows may have queued focus events: they go too.
+  core::clearEvents();
+  // NOTE: LoadIconW hands out a shared icon that the system would free with
+  // the module; destroying it once no class uses it is harmless.
+  kit.icon.reset();
+  // Fonts only now that no control draws with them.
+  kit.fonts.clear();
+  kit = Kit{};
+}
+
+}  // namespace kit

@@ -1,0 +1,66 @@
+// beginMenuBar, addMenuHeading, addMenuCommand, addMenuSeparator. The bar is
+// attached again after every append, so it shows and grows as it is built.
+#include "kit/win32/win32_kit.h"
+
+namespace kit::win32 {
+
+MenuBar::~MenuBar() {
+  // Detached first: a window destroys the menu it holds.
+  if (bar && IsWindow(window) && GetMenu(window) == bar.get()) SetMenu(window, nullptr);
+}
+
+namespace {
+
+void attach(MenuBar& menu) { SetMenu(menu.window, menu.bar.get()); }
+
+}  // namespace
+}  // namespace kit::win32
+
+namespace kit {
+
+using namespace win32;
+
+NativeHandle beginMenuBar(int menu, NativeHandle window) {
+  Kit& kit = state();
+  if (kit.currentMenuBar == kit.menuBars.find(menu)) kit.currentMenuBar = nullptr;
+  HMENU bar = CreateMenu();
+  if (!bar) return nullptr;
+  auto made = std::make_unique<MenuBar>();
+  made->bar.reset(bar);
+  made->window = static_cast<HWND>(window);
+  kit.currentMenuBar = &kit.menuBars.put(menu, std::move(made));
+  return bar;
+}
+
+NativeHandle addMenuHeading(const Text& text) {
+  MenuBar* menu = state().currentMenuBar;
+  if (!menu) return nullptr;
+  HMENU dropDown = CreatePopupMenu();
+  if (!dropDown) return nullptr;
+  if (!AppendMenuW(menu->bar.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown),
+                   wide(text))) {
+    DestroyMenu(dropDown);
+    return nullptr;
+  }
+  menu->dropDown = dropDown;
+  attach(*menu);
+  return dropDown;
+}
+
+int addMenuCommand(int command, const Text& text) {
+  MenuBar* menu = state().currentMenuBar;
+  if (!menu || !menu->dropDown) return 0;
+  if (!AppendMenuW(menu->dropDown, MF_STRING, static_cast<UINT_PTR>(command), wide(text))) return 0;
+  attach(*menu);
+  return 1;
+}
+
+int addMenuSeparator() {
+  MenuBar* menu = state().currentMenuBar;
+  if (!menu || !menu->dropDown) return 0;
+  if (!AppendMenuW(menu->dropDown, MF_SEPARATOR, 0, nullptr)) return 0;
+  attach(*menu);
+  return 1;
+}
+
+}  // namespace kit

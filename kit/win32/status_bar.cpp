@@ -1,0 +1,90 @@
+// attachStatusBar, addStatusField, setStatusFieldText, and the bar's layout
+// on every resize of its window.
+#include "kit/win32/win32_kit.h"
+
+namespace kit::win32 {
+namespace {
+
+constexpr std::size_t MAX_FIELDS = 256;
+constexpr int MIN_DRAWING_HEIGHT = 18;
+constexpr int STATUS_BAR_ID_BASE = 0xE000;  // clear of the program's control numbers
+
+// Right edges: each the sum of its own and all earlier widths. While the
+// window is not maximized, the fields stay clear of the sizing grip's
+// stretch, as wide as the bar is high less 3.
+void setParts(StatusBar& bar, int clientWidth) {
+  std::vector<int> edges;
+  int edge = 0;
+  RECT barArea{};
+  GetWindowRect(bar.handle.get(), &barArea);
+  const int grip = IsZoomed(bar.parent) ? 0 : (barArea.bottom - barArea.top) - 3;
+  const int limit = clientWidth - grip;
+  for (int width : bar.widths) {
+    edge += width;
+    edges.push_back(limit > 0 && edge > limit ? limit : edge);
+  }
+  SendMessageW(bar.handle.get(), SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+}
+
+void layOut(StatusBar& bar, int clientWidth, int clientHeight) {
+  bar.lastClientSize = {clientWidth, clientHeight};
+  // The bar docks itself at its parent's bottom edge when told of a resize.
+  SendMessageW(bar.handle.get(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
+  setParts(bar, clientWidth);
+  RedrawWindow(bar.handle.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+}  // namespace
+
+void relayStatusBars(HWND parent, int clientWidth, int clientHeight) {
+  state().statusBars.forEach([&](int, StatusBar& bar) {
+    if (bar.parent != parent) return;
+    if (bar.lastClientSize.cx == clientWidth && bar.lastClientSize.cy == clientHeight) return;
+    layOut(bar, clientWidth, clientHeight);
+  });
+}
+
+}  // namespace kit::win32
+
+namespace kit {
+
+using namespace win32;
+
+NativeHandle attachStatusBar(int statusBar, NativeHandle window) {
+  Kit& kit = state();
+  HWND parent = static_cast<HWND>(window);
+  if (kit.currentStatusBar == kit.statusBars.find(statusBar)) kit.currentStatusBar = nullptr;
+  if (!IsWindow(parent)) return nullptr;
+  HWND handle = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", parent,
+                                    static_cast<UINT>(STATUS_BAR_ID_BASE + statusBar));
+  if (!handle) return nullptr;
+  auto made = std::make_unique<StatusBar>();
+  made->handle.reset(handle);
+  made->parent = parent;
+  StatusBar& bar = kit.statusBars.put(statusBar, std::move(made));
+  SendMessageW(handle, SB_SETMINHEIGHT, MIN_DRAWING_HEIGHT, 0);
+  RECT client;
+  GetClientRect(parent, &client);
+  layOut(bar, client.right, client.bottom);
+  kit.currentStatusBar = &bar;
+  return handle;
+}
+
+int addStatusField(int width) {
+  StatusBar* bar = state().currentStatusBar;
+  if (!bar || bar->widths.size() >= MAX_FIELDS) return 0;
+  bar->widths.push_back(width);
+  RECT client;
+  GetClientRect(bar->parent, &client);
+  setParts(*bar, client.right);
+  return 1;
+}
+
+void setStatusFieldText(int statusBar, int field, const Text& text) {
+  StatusBar* bar = state().statusBars.find(statusBar);
+  if (!bar || field < 0 || field >= static_cast<int>(bar->widths.size())) return;
+  SendMessageW(bar->handle.get(), SB_SETTEXTW, static_cast<WPARAM>(field),
+               reinterpret_cast<LPARAM>(wide(text)));
+}
+
+}  // namespace kit

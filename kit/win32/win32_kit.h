@@ -1,0 +1,178 @@
+// The Win32 backend's private state and helpers, shared by its files.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// windows.h first: the others need its types.
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/backend.h"
+
+namespace kit::win32 {
+
+// ------------------------------------------------------------ owned handles
+
+struct WindowDestroyer {
+  void operator()(HWND window) const { DestroyWindow(window); }
+};
+struct MenuDestroyer {
+  void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+struct AcceleratorDestroyer {
+  void operator()(HACCEL table) const { DestroyAcceleratorTable(table); }
+};
+struct GdiDeleter {
+  void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
+};
+struct IconDestroyer {
+  void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+struct LibraryFreer {
+  void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+
+using OwnedWindow = std::unique_ptr<HWND__, WindowDestroyer>;
+using OwnedMenu = std::unique_ptr<HMENU__, MenuDestroyer>;
+using OwnedAccelerators = std::unique_ptr<HACCEL__, AcceleratorDestroyer>;
+using OwnedBrush = std::unique_ptr<HBRUSH__, GdiDeleter>;
+using OwnedFont = std::unique_ptr<HFONT__, GdiDeleter>;
+using OwnedIcon = std::unique_ptr<HICON__, IconDestroyer>;
+using OwnedLibrary = std::unique_ptr<HINSTANCE__, LibraryFreer>;
+
+// ------------------------------------------------------------------ objects
+
+struct Window {
+  int number = 0;
+  std::wstring className;
+  core::ShortcutTable shortcuts;
+  OwnedAccelerators accelerators;
+  OwnedBrush brush;
+  bool hasColour = false;
+  COLORREF colour = 0;
+  HWND focusMemory = nullptr;  // the control that had the focus at deactivation
+  OwnedWindow handle;          // last member: destroyed first
+  ~Window();
+};
+
+struct MenuBar {
+  HWND window = nullptr;
+  HMENU dropDown = nullptr;  // owned by the bar once appended
+  OwnedMenu bar;
+  ~MenuBar();
+};
+
+struct StatusBar {
+  HWND parent = nullptr;
+  std::vector<int> widths;
+  SIZE lastClientSize{-1, -1};
+  OwnedWindow handle;
+};
+
+struct Editor {
+  int number = 0;
+  WNDPROC originalProc = nullptr;
+  OwnedWindow handle;
+  ~Editor();
+};
+
+struct Font {
+  OwnedFont handle;
+};
+
+// The theme functions the editor's border needs, looked up at run time so
+// the exe also starts where uxtheme.dll is missing.
+struct ThemeApi {
+  OwnedLibrary library;
+  decltype(&::IsAppThemed) isAppThemed = nullptr;
+  decltype(&::OpenThemeData) openThemeData = nullptr;
+  decltype(&::CloseThemeData) closeThemeData = nullptr;
+  decltype(&::DrawThemeBackground) drawThemeBackground = nullptr;
+  decltype(&::GetThemeBackgroundContentRect) getThemeBackgroundContentRect = nullptr;
+  bool complete() const {
+    return isAppThemed && openThemeData && closeThemeData && drawThemeBackground &&
+           getThemeBackgroundContentRect;
+  }
+};
+
+struct Kit {
+  core::ObjectTable<Window> windows;
+  core::ObjectTable<MenuBar> menuBars;
+  core::ObjectTable<StatusBar> statusBars;
+  core::ObjectTable<Editor> editors;
+  core::ObjectTable<Font> fonts;
+
+  Window* currentWindow = nullptr;  // controls made now go into it
+  MenuBar* currentMenuBar = nullptr;
+  StatusBar* currentStatusBar = nullptr;
+
+  int pixelsPerInchY = 96;
+  OwnedIcon icon;
+
+  // The compositor question is asked once; -1 until then.
+  int compositionEnabled = -1;
+  OwnedLibrary dwmLibrary;
+
+  // The rich edit library, loaded with the first editor.
+  bool richEditTried = false;
+  OwnedLibrary richEditLibrary;
+  const wchar_t* richEditClass = nullptr;
+  ThemeApi theme;
+  bool visualStyles = false;
+  HTHEME editTheme = nullptr;  // shared by every editor; closed first at release
+
+  // Set while the kit itself changes an editor, so its notifications are
+  // dropped instead of queued.
+  bool suppressEditorEvents = false;
+};
+
+Kit& state();
+
+// ------------------------------------------------------------------ helpers
+
+inline const wchar_t* wide(const Text& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+inline Text fromWide(const wchar_t* units, std::size_t count) {
+  return Text(reinterpret_cast<const char16_t*>(units), count);
+}
+
+Window* findWindow(HWND handle);
+
+// Window procedure pieces kept by their own files.
+void relayStatusBars(HWND parent, int clientWidth, int clientHeight);
+void rebuildAccelerators(Window& window);
+bool editorNotification(HWND parent, WPARAM wParam, LPARAM lParam);
+
+// Ownership and modality of a message box or file dialog: picks the owner
+// and, for its lifetime, disables the program's other visible top-level
+// windows on this thread and takes away their topmost state.
+class ModalScope {
+ public:
+  ModalScope();
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+  HWND owner() const { return owner_; }
+
+ private:
+  struct Changed {
+    HWND window;
+    bool disabled;
+    bool wasTopmost;
+  };
+  static BOOL CALLBACK visit(HWND window, LPARAM self);
+  HWND owner_ = nullptr;
+  std::vector<Changed> changed_;
+};
+
+}  // namespace kit::win32
