@@ -1,1 +1,202 @@
-// placeholder
+// The kit's five file operations: files named by numbers, each with a
+// 4096-byte buffer that its bytes pass through, and the document format
+// (UTF-8 in, UTF-8 plus CR LF out).
+#include "kit/core/files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "kit/core/native_file.h"
+#include "kit/core/objects.h"
+#include "kit/core/utf8_codec.h"
+#include "kit/kit.h"
+
+namespace kit::core {
+namespace {
+
+constexpr std::size_t BUFFER_SIZE = 4096;
+
+// A text is encoded this many units at a time; each piece is far past the
+// buffer's size and goes to the file in one write.
+constexpr std::size_t PIECE_UNITS = 65536;
+
+enum class Mode { Reading, Writing };
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+class OpenFile {
+ public:
+  OpenFile(NativeFile native, Mode mode) : native_(std::move(native)), mode_(mode) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  // A file replaced under its number, or left open at the end, still gets
+  // its bytes out.
+  ~OpenFile() { finish(); }
+
+  Text readAll();
+  bool writeLine(const Text& text);
+
+  // Writes out the buffer and closes. True when every byte given to the
+  // file reached it and the close succeeded.
+  bool finish();
+
+ private:
+  bool put(const char* data, std::size_t size);
+  bool flush();
+
+  NativeFile native_;
+  Mode mode_;
+  std::array<char, BUFFER_SIZE> buffer_;
+  std::size_t start_ = 0;  // reading: the unread bytes are [start_, end_)
+  std::size_t end_ = 0;    // writing: the waiting bytes are [0, end_)
+  // Once a write has failed the file has a gap: later bytes are dropped
+  // rather than written after it, and every later result says so.
+  bool failed_ = false;
+  bool finished_ = false;
+};
+
+Text OpenFile::readAll() {
+  if (mode_ != Mode::Reading) return Text();
+  Text text;
+  try {
+    // Never more units than bytes; pages of the reservation that the text
+    // does not reach are never touched.
+    const std::uint64_t bytes = native_.remainingSize() + (end_ - start_);
+    if (bytes < text.max_size()) text.reserve(static_cast<std::size_t>(bytes));
+    DocumentDecoder decoder(text);
+    bool more = decoder.feed(buffer_.data() + start_, end_ - start_);
+    start_ = end_ = 0;
+    while (more) {
+      const std::ptrdiff_t got = native_.read(buffer_.data(), BUFFER_SIZE);
+      if (got <= 0) break;
+      more = decoder.feed(buffer_.data(), static_cast<std::size_t>(got));
+    }
+    decoder.finish();
+  } catch (const std::bad_alloc&) {
+    return Text();  // a file too large for memory reads as nothing
+  } catch (const std::length_error&) {
+    return Text();
+  }
+  return text;
+}
+
+bool OpenFile::writeLine(const Text& text) {
+  if (mode_ != Mode::Writing) return false;
+  bool written = true;
+  try {
+    const char16_t* next = text.data();
+    const char16_t* end = next + text.size();
+    // Three bytes per unit, and room for the unit that completes a pair.
+    std::unique_ptr<char[]> scratch(new char[3 * (std::min(text.size(), PIECE_UNITS) + 1)]);
+    while (next < end) {
+      const char16_t* pieceEnd = next + std::min(static_cast<std::size_t>(end - next), PIECE_UNITS);
+      if (pieceEnd < end && isHighSurrogate(pieceEnd[-1])) ++pieceEnd;
+      const char16_t* stop = nullptr;
+      const char* bytesEnd = encodeUtf8(next, pieceEnd, scratch.get(), stop);
+      written = put(scratch.get(), static_cast<std::size_t>(bytesEnd - scratch.get())) && written;
+      if (stop != pieceEnd) break;  // a zero unit ends the text
+      next = pieceEnd;
+    }
+  } catch (const std::bad_alloc&) {
+    failed_ = true;
+    return false;
+  }
+  return put("\r\n", 2) && written;
+}
+
+bool OpenFile::put(const char* data, std::size_t size) {
+  if (failed_) return false;
+  if (size >= BUFFER_SIZE) {
+    if (!flush()) return false;
+    if (!native_.write(data, size)) failed_ = true;
+    return !failed_;
+  }
+  while (size > 0) {
+    const std::size_t taken = std::min(size, BUFFER_SIZE - end_);
+    std::memcpy(buffer_.data() + end_, data, taken);
+    end_ += taken;
+    data += taken;
+    size -= taken;
+    if (end_ == BUFFER_SIZE && !flush()) return false;
+  }
+  return true;
+}
+
+bool OpenFile::flush() {
+  const std::size_t waiting = end_;
+  end_ = 0;
+  if (failed_) return false;
+  if (waiting > 0 && !native_.write(buffer_.data(), waiting)) failed_ = true;
+  return !failed_;
+}
+
+bool OpenFile::finish() {
+  if (finished_) return false;
+  finished_ = true;
+  bool complete = true;
+  if (mode_ == Mode::Writing) complete = flush();
+  return native_.close() && complete;
+}
+
+ObjectTable<OpenFile>& openFiles() {
+  static ObjectTable<OpenFile> files;
+  return files;
+}
+
+// A path ends at its first zero unit, like every text the kit takes.
+Text pathUpToZero(const Text& path) { return Text(path.c_str()); }
+
+int open(int file, NativeFile (*opener)(const Text&), const Text& path, Mode mode) {
+  auto& files = openFiles();
+  // Released before the new open: the old file may be the very one asked
+  // for, and it would refuse to be shared.
+  files.remove(file);
+  NativeFile native = opener(pathUpToZero(path));
+  if (!native.valid()) return 0;
+  files.put(file, std::make_unique<OpenFile>(std::move(native), mode));
+  return 1;
+}
+
+}  // namespace
+
+void releaseAllFiles() { openFiles().clear(); }
+
+}  // namespace kit::core
+
+namespace kit {
+
+int openForReading(int file, const Text& path) {
+  return core::open(file, core::NativeFile::openForReading, path, core::Mode::Reading);
+}
+
+int createForWriting(int file, const Text& path) {
+  return core::open(file, core::NativeFile::createForWriting, path, core::Mode::Writing);
+}
+
+Text readAllText(int file, int flags) {
+  // Every file is UTF-8 and is read to its end, whichever flags are given.
+  (void)flags;
+  core::OpenFile* open = core::openFiles().find(file);
+  return open ? open->readAll() : Text();
+}
+
+int writeLine(int file, const Text& text) {
+  core::OpenFile* open = core::openFiles().find(file);
+  return open && open->writeLine(text) ? 2 : 0;
+}
+
+int releaseFile(int file) {
+  auto& files = core::openFiles();
+  core::OpenFile* open = files.find(file);
+  if (!open) return 0;
+  const bool complete = open->finish();
+  files.remove(file);
+  return complete ? 1 : 0;
+}
+
+}  // namespace kit

@@ -1,1 +1,86 @@
-// placeholder
+// Files on Windows: share mode 0 keeps every other opener out while the
+// kit holds a file.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "kit/core/native_file.h"
+
+namespace kit::core {
+namespace {
+
+// The Text's zero-terminated buffer, as CreateFileW takes it.
+const wchar_t* widePath(const Text& path) { return reinterpret_cast<const wchar_t*>(path.c_str()); }
+
+HANDLE asHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::intptr_t fromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+// ReadFile and WriteFile take 32-bit counts.
+constexpr std::size_t LARGEST_PIECE = 1u << 30;
+
+}  // namespace
+
+NativeFile NativeFile::openForReading(const Text& path) {
+  if (path.empty()) return NativeFile();
+  HANDLE file = CreateFileW(widePath(path), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  return NativeFile(fromHandle(file));
+}
+
+NativeFile NativeFile::createForWriting(const Text& path) {
+  if (path.empty()) return NativeFile();
+  HANDLE file = CreateFileW(widePath(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  // NOTE: CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL refuses an existing
+  // hidden or system file, and GENERIC_READ a file that may only be
+  // written; TRUNCATE_EXISTING with write access alone takes both.
+  if (file == INVALID_HANDLE_VALUE) {
+    file = CreateFileW(widePath(path), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+  }
+  return NativeFile(fromHandle(file));
+}
+
+std::ptrdiff_t NativeFile::read(void* data, std::size_t size) {
+  if (!valid()) return -1;
+  DWORD got = 0;
+  const auto wanted = static_cast<DWORD>(std::min(size, LARGEST_PIECE));
+  if (!ReadFile(asHandle(handle_), data, wanted, &got, nullptr)) {
+    // NOTE: a pipe whose writer has gone reports it as an error; it is the end.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+bool NativeFile::write(const void* data, std::size_t size) {
+  if (!valid()) return false;
+  const char* next = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD put = 0;
+    const auto piece = static_cast<DWORD>(std::min(size, LARGEST_PIECE));
+    if (!WriteFile(asHandle(handle_), next, piece, &put, nullptr) || put == 0) return false;
+    next += put;
+    size -= put;
+  }
+  return true;
+}
+
+std::uint64_t NativeFile::remainingSize() {
+  if (!valid() || GetFileType(asHandle(handle_)) != FILE_TYPE_DISK) return 0;
+  LARGE_INTEGER size;
+  LARGE_INTEGER position;
+  LARGE_INTEGER zero{};
+  if (!GetFileSizeEx(asHandle(handle_), &size) ||
+      !SetFilePointerEx(asHandle(handle_), zero, &position, FILE_CURRENT) ||
+      position.QuadPart >= size.QuadPart) {
+    return 0;
+  }
+  return static_cast<std::uint64_t>(size.QuadPart - position.QuadPart);
+}
+
+bool NativeFile::close() {
+  if (!valid()) return true;
+  return CloseHandle(asHandle(release())) != 0;
+}
+
+}  // namespace kit::core
