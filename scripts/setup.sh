@@ -11,6 +11,7 @@ linux_packages=(
   qt6-base-dev libqscintilla2-qt6-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils openbox wmctrl faketime fonts-dejavu-core
+  desktop-file-utils appstream
 )
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
 
