@@ -1,0 +1,78 @@
+// Helpers for the file tests: a temporary folder with real files, and the
+// few things that differ by platform (files_posix_support.cpp,
+// files_win32_support.cpp).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "kit/kit.h"
+
+namespace files_test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The path as the kit takes it.
+kit::Text textOf(const fs::path& path);
+
+void writeBytes(const fs::path& path, std::string_view bytes);
+std::string readBytes(const fs::path& path);
+
+// Holds a file as another program would, so that the kit may neither open
+// nor create it: Linux a child process with an exclusive flock, Windows a
+// handle opened with share mode 0.
+class HeldFile {
+ public:
+  explicit HeldFile(const fs::path& path);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  bool holding() const { return holding_; }
+
+ private:
+  bool holding_ = false;
+  std::intptr_t process_ = -1;  // Linux: the child; Windows: the handle
+  int release_ = -1;            // Linux: the pipe end that lets the child go
+};
+
+// Runs `body` where file modes bind, and returns what it returned. On
+// Linux a forked child that has dropped to the unprivileged user "nobody"
+// (tests may run as root, which ignores modes); on Windows here.
+std::string asOrdinaryUser(const std::function<std::string()>& body);
+
+// Lets the ordinary user create, read and write in a folder.
+void openToOrdinaryUser(const fs::path& folder);
+
+// Sets a file's mode bits (Linux) or, as far as Windows has them, its
+// read-only attribute. False when the platform cannot express the mode.
+bool setMode(const fs::path& path, fs::perms mode);
+
+// A device on which every write fails, or an empty path where there is none.
+fs::path fullDevice();
+
+// A FIFO with no writer at the path; false where the platform has none.
+bool makeFifo(const fs::path& path);
+
+// Marks a file hidden; false where the platform has no such attribute.
+bool makeHidden(const fs::path& path);
+
+}  // namespace files_test
