@@ -86,6 +86,9 @@ std::string asOrdinaryUser(const std::function<std::string()>& body) {
   return said;
 }
 
+// The child always drops to an unprivileged user, or says it could not.
+bool modesBind(const fs::path&) { return true; }
+
 void openToOrdinaryUser(const fs::path& folder) {
   fs::permissions(folder, fs::perms::all);
   // Every folder above the temporary one is at least searchable already.

@@ -59,6 +59,9 @@ class HeldFile {
 // (tests may run as root, which ignores modes); on Windows here.
 std::string asOrdinaryUser(const std::function<std::string()>& body);
 
+// False when even asOrdinaryUser could write a read-only file in the folder.
+bool modesBind(const fs::path& folder);
+
 // Lets the ordinary user create, read and write in a folder.
 void openToOrdinaryUser(const fs::path& folder);
 

@@ -210,8 +210,9 @@ TEST_F(Files, AFileHeldElsewhereIsNeitherOpenedNorEmptied) {
     ASSERT_TRUE(other.holding());
     EXPECT_EQ(kit::openForReading(READ_SLOT, textOf(at("held.txt"))), 0);
     EXPECT_EQ(kit::createForWriting(WRITE_SLOT, textOf(at("held.txt"))), 0);
-    EXPECT_EQ(readBytes(at("held.txt")), "precious");
   }
+  // Read after the hold: on Windows the holder keeps this test out as well.
+  EXPECT_EQ(readBytes(at("held.txt")), "precious");
   // The kit's own files keep each other out the same way.
   ASSERT_NE(kit::openForReading(READ_SLOT, textOf(at("held.txt"))), 0);
   EXPECT_EQ(kit::openForReading(READ_SLOT + 1, textOf(at("held.txt"))), 0);
@@ -233,6 +234,7 @@ TEST_F(Files, ModesDecideWhatOpens) {
       setMode(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read));
   const bool hasWriteOnly =
       setMode(writeOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  if (!modesBind(place)) GTEST_SKIP() << "file modes do not bind here";
 
   const std::string seen = asOrdinaryUser([&] {
     std::string said;

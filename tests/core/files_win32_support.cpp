@@ -19,6 +19,21 @@ HeldFile::~HeldFile() {
 // Windows applies a read-only attribute to every user alike.
 std::string asOrdinaryUser(const std::function<std::string()>& body) { return body(); }
 
+// NOTE: Wine keeps the read-only attribute as the Unix mode bits, so when
+// Wine runs as root (as CI does) a read-only file opens for writing, where
+// Windows refuses it to every user. Probing tells the two apart.
+bool modesBind(const fs::path& folder) {
+  const fs::path probe = folder / "read-only-probe";
+  writeBytes(probe, "probe");
+  SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_READONLY);
+  HANDLE handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  const bool refused = handle == INVALID_HANDLE_VALUE;
+  if (!refused) CloseHandle(handle);
+  SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(probe.c_str());
+  return refused;
+}
+
 void openToOrdinaryUser(const fs::path&) {}
 
 // NOTE: std::filesystem on Windows maps a mode without owner_write to the
