@@ -1,0 +1,578 @@
+"""Drives the Linux Ruvo on a private Xvfb display, as a user would.
+
+Input is real X input through the XTEST extension (xdotool); the window
+manager (openbox) turns close requests into WM_DELETE_WINDOW; the clipboard
+is the X clipboard (xclip); faketime sets the program's clock.
+
+What the program shows is read the way assistive technology reads it: the
+session runs its own D-Bus with the accessibility bus, Qt publishes its
+widgets there (AT-SPI), and busctl asks for names, roles, states and screen
+positions. That finds the menu headings and items to click (the counterpart
+of GetMenuItemRect on Windows), a message box's title and text, and where
+the keyboard focus is.
+
+The editor's text is read through the program itself: File > Save to a
+scratch file in the driver's own folder, then the appended CR LF is
+stripped. That is exactly the text that controlText gives, and it leaves
+the clipboard and the selection alone; it does change the caption.
+"""
+
+import ctypes
+import ctypes.util
+import json
+import os
+import select
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+from driver import TIMEOUT, Driver, DriverError
+
+MAIN_CAPTION = "Ruvo - a simple notepad"
+OPEN_TITLE = "Choose the movie to play"
+SAVE_TITLE = "Please choose file to save"
+
+# AT-SPI state bits (first word of GetState).
+STATE_ACTIVE = 1 << 1
+STATE_FOCUSED = 1 << 12
+STATE_SHOWING = 1 << 25
+
+
+def poll(condition, timeout=TIMEOUT, interval=0.05, what="condition"):
+    """Call condition until it returns something true; return that."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise DriverError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def _stop(proc):
+    if proc and proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+# --------------------------------------------------------------- X session
+
+
+class XSession:
+    """A private Xvfb display with openbox as window manager and a private
+    D-Bus session that carries the accessibility bus."""
+
+    def __init__(self, width=1280, height=1024):
+        self.width, self.height = width, height
+        self.xvfb = self.wm = self.bus = None
+        self.display = self.bus_address = None
+        self.home = tempfile.mkdtemp(prefix="ruvo-x-")
+
+    def start(self):
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.display = ":" + _read_line(read_fd, "Xvfb to report its display number")
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
+            env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.bus_address = _read_line(self.bus.stdout.fileno(), "the session bus to start")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # openbox is ready once it has claimed the root window.
+        poll(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+             what="openbox to manage the display")
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env.update({"DISPLAY": self.display or "", "HOME": self.home, "LC_ALL": "C.UTF-8",
+                    "XDG_RUNTIME_DIR": self.home})
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra or {})
+        return env
+
+    def run(self, argv, check=True, input=None, binary=False):
+        result = subprocess.run(argv, env=self.env(), input=input, capture_output=True, timeout=TIMEOUT)
+        if check and result.returncode != 0:
+            raise DriverError("%s failed: %s" % (" ".join(argv), result.stderr.decode(errors="replace")))
+        return result.stdout if binary else result.stdout.decode("utf-8", errors="replace")
+
+    def a11y_address(self):
+        out = self.run(["busctl", "--address=" + self.bus_address, "--json=short", "call",
+                        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"])
+        return json.loads(out)["data"][0]
+
+    def stop(self):
+        # The accessibility bus launcher ends with the session bus.
+        for proc in (self.wm, self.bus, self.xvfb):
+            _stop(proc)
+        if self.bus and self.bus.stdout:
+            self.bus.stdout.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def _read_line(fd, what):
+    data = b""
+    end = time.monotonic() + TIMEOUT
+    while not data.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, end - time.monotonic()))
+        chunk = os.read(fd, 256) if ready else b""
+        if not chunk:
+            raise DriverError("timed out waiting for " + what)
+        data += chunk
+    return data.decode().strip()
+
+
+# ------------------------------------------------------ accessibility tree
+
+
+class Node:
+    """One accessible object of the program, as AT-SPI reports it."""
+
+    def __init__(self, a11y, dest, path):
+        self.a11y, self.dest, self.path = a11y, dest, path
+
+    def _call(self, iface, method, sig="", *args):
+        return self.a11y.call(self.dest, self.path, "org.a11y.atspi." + iface, method, sig, *args)
+
+    @property
+    def name(self):
+        value = self.a11y.call(self.dest, self.path, "org.freedesktop.DBus.Properties", "Get", "ss",
+                               "org.a11y.atspi.Accessible", "Name")
+        return value[0]["data"] if value else None
+
+    @property
+    def role(self):
+        value = self._call("Accessible", "GetRoleName")
+        return value[0] if value else None
+
+    @property
+    def state(self):
+        value = self._call("Accessible", "GetState")
+        return value[0][0] if value else 0
+
+    def children(self):
+        value = self._call("Accessible", "GetChildren")
+        return [Node(self.a11y, d, p) for d, p in value[0]] if value else []
+
+    def extents(self):
+        """(x, y, width, height) on the screen."""
+        value = self._call("Component", "GetExtents", "u", "0")
+        return tuple(value[0]) if value else None
+
+    def centre(self):
+        x, y, w, h = self.extents()
+        return x + w // 2, y + h // 2
+
+    def find(self, role=None, name=None, depth=6):
+        """Depth-first search for a descendant with that role and name."""
+        for child in self.children():
+            if (role is None or child.role == role) and (name is None or child.name == name):
+                return child
+            if depth > 1:
+                found = child.find(role, name, depth - 1)
+                if found:
+                    return found
+        return None
+
+
+class A11y:
+    """The accessibility bus of one session."""
+
+    def __init__(self, session):
+        self.session = session
+        self.address = None
+
+    def call(self, dest, path, iface, method, sig="", *args):
+        if self.address is None:
+            self.address = self.session.a11y_address()
+        argv = ["busctl", "--address=" + self.address, "--json=short", "--timeout=5", "call",
+                dest, path, iface, method]
+        if sig:
+            argv += [sig, "--"] + [str(a) for a in args]
+        result = subprocess.run(argv, capture_output=True, timeout=TIMEOUT)
+        if result.returncode != 0:
+            return None
+        return json.loads(result.stdout)["data"]
+
+    def application(self, pid):
+        """The root node of the program with that process id, or None."""
+        root = Node(self, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
+        for app in root.children():
+            owner = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "GetConnectionUnixProcessID", "s", app.dest)
+            if owner and owner[0] == pid:
+                return app
+        return None
+
+
+# ------------------------------------------------------------ screen grabs
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [
+        ("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+        ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+        ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+        ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+        ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+    ]
+
+
+def png(width, height, rows):
+    """A PNG file's bytes for rows of RGB pixels."""
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"".join(b"\x00" + row for row in rows), 9))
+            + chunk(b"IEND", b""))
+
+
+def grab_png(display, path, rect=None):
+    """Write the root window (or rect: x, y, width, height of it) of a
+    display to a PNG file, through XGetImage."""
+    lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    lib.XGetImage.restype = ctypes.POINTER(_XImage)
+    lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    lib.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = lib.XOpenDisplay(display.encode())
+    if not dpy:
+        raise DriverError("cannot open display %s" % display)
+    try:
+        root = lib.XDefaultRootWindow(dpy)
+        if rect is None:
+            lib.XDisplayWidth.argtypes = lib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+            rect = (0, 0, lib.XDisplayWidth(dpy, 0), lib.XDisplayHeight(dpy, 0))
+        image = lib.XGetImage(dpy, root, rect[0], rect[1], rect[2], rect[3], 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise DriverError("XGetImage failed")
+        im = image.contents
+        raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+        width, height, stride = im.width, im.height, im.bytes_per_line
+        lib.XDestroyImage(image)
+    finally:
+        lib.XCloseDisplay(dpy)
+    rows = []
+    for r in range(height):
+        line = raw[r * stride: r * stride + width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]  # stored B G R X
+        rows.append(bytes(rgb))
+
+    with open(path, "wb") as out:
+        out.write(png(width, height, rows))
+
+
+# ------------------------------------------------------------------ driver
+
+
+class LinuxDriver(Driver):
+    platform = "linux"
+    features = frozenset({"clock", "full_device", "non_text_clipboard"})
+
+    def __init__(self, session, exe, scratch):
+        """session: a started XSession; exe: the built binary; scratch: an
+        empty folder of the driver's own (never the scenario's folder)."""
+        self.session = session
+        self.a11y = A11y(session)
+        self.exe = exe
+        self.scratch = scratch
+        self.proc = self.window = self.dialog = self.log = None
+        self.saves = 0
+
+    # ------------------------------------------------------------ helpers
+
+    def _x(self, *argv, check=True):
+        return self.session.run(list(argv), check=check)
+
+    def _app(self):
+        return poll(lambda: self.a11y.application(self.proc.pid), what="the program on the accessibility bus")
+
+    def _windows(self):
+        """Top-level accessible windows of the program that are showing."""
+        return [w for w in self._app().children() if w.state & STATE_SHOWING]
+
+    def _frame(self):
+        return poll(lambda: self._app().find("frame", depth=1), what="the main window on the accessibility bus")
+
+    def _x_window(self, title):
+        """X window id of the program's visible top-level window with that title."""
+        out = self._x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid),
+                      "--name", "", check=False)
+        for w in out.split():
+            if self._x_title(int(w)) == title:
+                return int(w)
+        return None
+
+    def _x_title(self, window):
+        out = self._x("xprop", "-id", str(window), "_NET_WM_NAME", check=False)
+        if "=" not in out:
+            return None
+        value = out.split("=", 1)[1].strip()
+        if len(value) < 2 or value[0] != '"' or value[-1] != '"':
+            return None
+        return _unquote_xprop(value[1:-1])
+
+    def _activate(self, window):
+        self._x("xdotool", "windowactivate", "--sync", str(window), check=False)
+        poll(lambda: self._x("xdotool", "getactivewindow", check=False).strip() == str(window),
+             what="window %d to become active" % window)
+
+    def _click(self, x, y):
+        self._x("xdotool", "mousemove", "--sync", str(x), str(y))
+        self._x("xdotool", "click", "1")
+
+    # ---------------------------------------------------------- lifecycle
+
+    def start(self, clock=None):
+        cwd = tempfile.mkdtemp(prefix="cwd-", dir=self.scratch)
+        # Qt publishes its widgets on the accessibility bus only when asked.
+        extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+        argv = [self.exe]
+        if clock is not None:
+            # The program's clock is the local wall clock alone; with TZ=UTC
+            # local and universal time agree, so the faked moment is exact.
+            extra.update({"TZ": "UTC", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+            argv = ["faketime", clock] + argv
+        self.log = open(os.path.join(self.scratch, "ruvo.log"), "wb")
+        self.proc = subprocess.Popen(argv, cwd=cwd, env=self.session.env(extra),
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+
+        def main_window():
+            if self.proc.poll() is not None:
+                raise DriverError("the program ended at start with exit code %s" % self.proc.returncode)
+            return self._x_window(MAIN_CAPTION)
+
+        self.window = poll(main_window, what="the main window to be shown")
+        self._activate(self.window)
+
+    def wait_exit(self, timeout=TIMEOUT):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise DriverError("the program did not end within %.0f s" % timeout) from None
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def stop(self):
+        _stop(self.proc)
+        if self.log:
+            self.log.close()
+            self.log = None
+
+    def program_output(self):
+        """What the program wrote to stdout and stderr, for failure reports."""
+        try:
+            with open(os.path.join(self.scratch, "ruvo.log"), "rb") as f:
+                return f.read().decode(errors="replace")
+        except OSError:
+            return ""
+
+    # -------------------------------------------------------------- input
+
+    def menu(self, heading, item):
+        bar = poll(lambda: self._frame().find("menu bar", depth=2), what="the menu bar")
+        head = poll(lambda: bar.find("menu item", heading, depth=1), what="the %r heading" % heading)
+        self._click(*head.centre())
+
+        def shown_item():
+            popup = head.find("popup menu", depth=1)
+            if popup and popup.state & STATE_SHOWING:
+                return popup.find("menu item", item, depth=1)
+            return None
+
+        entry = poll(shown_item, what="the %r menu to drop down with %r" % (heading, item))
+        self._click(*entry.centre())
+        poll(lambda: not head.find("popup menu", depth=1).state & STATE_SHOWING,
+             what="the %r menu to close" % heading)
+
+    def keys(self, combo):
+        self._x("xdotool", "key", "--clearmodifiers", combo)
+
+    def type_text(self, text):
+        # NOTE: xdotool types "\n" as Linefeed, which no editor takes as a
+        # line break; the Return key is what a user presses.
+        for i, line in enumerate(text.split("\n")):
+            if i:
+                self.keys("Return")
+            if line:
+                self._x("xdotool", "type", "--delay", "15", "--", line)
+
+    def _editor(self):
+        return poll(lambda: self._frame().find("text", depth=3), what="the editor on the accessibility bus")
+
+    def click_editor(self):
+        self._click(*self._editor().centre())
+
+    def close_request(self):
+        # wmctrl asks openbox, which sends WM_DELETE_WINDOW as the title-bar
+        # close button does.
+        self._x("wmctrl", "-i", "-c", hex(self.window))
+
+    # ------------------------------------------------------- what is shown
+
+    def caption(self):
+        return self._x_title(self.window)
+
+    def editor_text(self):
+        self.saves += 1
+        path = os.path.join(self.scratch, "editor-%d.txt" % self.saves)
+        self.menu("File", "Save")
+        self.file_dialog(SAVE_TITLE)
+        self.choose_path(path)
+        poll(lambda: self.caption() == path + "-Ruvo", what="the caption to name the scratch file")
+
+        def complete():
+            # The save ends with its own CR LF; the same size on a second
+            # look shows the writer has finished.
+            try:
+                with open(path, "rb") as f:
+                    data = f.read()
+                time.sleep(0.05)
+                return data if data.endswith(b"\r\n") and os.path.getsize(path) == len(data) else None
+            except OSError:
+                return None
+
+        data = poll(complete, what="the scratch save to be written")
+        return data[:-2].decode("utf-8", errors="surrogateescape")
+
+    def editor_has_focus(self):
+        return bool(self._frame().state & STATE_ACTIVE and self._editor().state & STATE_FOCUSED)
+
+    def _message_box(self):
+        for w in self._windows():
+            if w.role in ("alert", "alert message", "dialog") and w.name not in (OPEN_TITLE, SAVE_TITLE):
+                return w
+        return None
+
+    def message(self, timeout=TIMEOUT):
+        box = poll(self._message_box, timeout=timeout, what="a message box")
+        # The box's text is its one label; its title is the window's name,
+        # which must agree with what the window manager shows.
+        label = poll(lambda: box.find("label", depth=2), what="the message box's text")
+        window = poll(lambda: self._x_window(box.name), what="the message box's X window")
+        return self._x_title(window), label.name
+
+    def dismiss_message(self):
+        box = poll(self._message_box, what="a message box")
+        button = poll(lambda: box.find("push button", "OK", depth=3), what="the message box's OK button")
+        self._click(*button.centre())
+        poll(lambda: not self._message_box(), what="the message box to close")
+
+    def no_message(self):
+        return self._message_box() is None
+
+    # ------------------------------------------------------- file dialogs
+
+    def file_dialog(self, title, timeout=TIMEOUT):
+        self.dialog = poll(lambda: self._x_window(title), timeout=timeout, what="the file dialog %r" % title)
+        self.dialog_title = title
+        return self.dialog
+
+    def _dialog_open(self):
+        return self._x_window(self.dialog_title) == self.dialog
+
+    def choose_path(self, path):
+        self._activate(self.dialog)
+        # The name box has the focus when the dialog opens and may hold a
+        # proposed name.
+        self.keys("ctrl+a")
+        self.type_text(path)
+        self.keys("Return")
+        try:
+            poll(lambda: not self._dialog_open(), timeout=2, what="the file dialog to close")
+        except DriverError:
+            # NOTE: while the name box's completion list shows, it takes the
+            # first Return itself.
+            if self._dialog_open() and self.no_message():
+                self._activate(self.dialog)
+                self.keys("Return")
+            poll(lambda: not self._dialog_open(), what="the file dialog to take %r" % path)
+
+    def cancel_dialog(self):
+        self._activate(self.dialog)
+        self.keys("Escape")
+        poll(lambda: not self._dialog_open(), what="the file dialog to close")
+
+    def full_device_path(self):
+        return "/dev/full"
+
+    # ---------------------------------------------------------- clipboard
+
+    def _x_in(self, argv, data):
+        # xclip keeps serving the selection in the background; it ends when
+        # another program takes the clipboard or the display goes away.
+        proc = subprocess.Popen(argv, env=self.session.env(), stdin=subprocess.PIPE,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc.communicate(data, timeout=TIMEOUT)
+
+    def set_clipboard(self, text):
+        self._x_in(["xclip", "-selection", "clipboard", "-i"], text.encode("utf-8", errors="surrogatepass"))
+        poll(lambda: self.clipboard() == text, what="xclip to own the clipboard")
+
+    def set_clipboard_non_text(self):
+        picture = png(2, 2, [b"\xff\x00\x00" * 2, b"\x00\x00\xff" * 2])
+        self._x_in(["xclip", "-selection", "clipboard", "-t", "image/png", "-i"], picture)
+        poll(lambda: "image/png" in self._targets(), what="xclip to own the clipboard with a picture")
+
+    def _targets(self):
+        return self._x("xclip", "-selection", "clipboard", "-o", "-t", "TARGETS", check=False).split()
+
+    def clipboard(self):
+        targets = self._targets()
+        for target in ("UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING"):
+            if target in targets:
+                out = self.session.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
+                                       check=False, binary=True)
+                return out.decode("utf-8", errors="surrogateescape")
+        return None
+
+
+def _unquote_xprop(value):
+    """Undo xprop's quoting of a string property (backslash escapes)."""
+    raw, out, i = value.encode("utf-8"), bytearray(), 0
+    while i < len(raw):
+        if raw[i] == 0x5C and i + 1 < len(raw):
+            j = i + 1
+            while j < len(raw) and j < i + 4 and 0x30 <= raw[j] <= 0x37:
+                j += 1
+            if j > i + 1:
+                out.append(int(raw[i + 1:j], 8))
+                i = j
+            else:
+                out.append(raw[i + 1])
+                i += 2
+        else:
+            out.append(raw[i])
+            i += 1
+    return out.decode("utf-8", errors="replace")
