@@ -5,6 +5,10 @@ hands the scenarios a Driver that works the real program in a real window
 with real input. A driver never reaches into the program; it sees what the
 user sees (captions, menus, message boxes, files, the clipboard).
 
+A runner makes one driver per scenario and runs the program in that
+scenario's temporary folder (its working folder), so a scenario can tell
+that the program wrote nothing there.
+
 Every wait inside a driver polls until its condition holds or a generous
 timeout passes, and then raises DriverError naming what did not happen.
 """
@@ -94,6 +98,10 @@ class Driver:
 
     def caption(self):
         """The main window's title."""
+        raise NotImplementedError
+
+    def status_text(self):
+        """The text of the status bar's first field."""
         raise NotImplementedError
 
     def editor_has_focus(self):

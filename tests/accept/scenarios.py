@@ -1,0 +1,347 @@
+"""Ruvo's user-level scenarios, once for every platform.
+
+Each scenario_* function takes a started-or-not Driver (driver.py) and an
+empty temporary folder of its own, which is also the program's working
+folder, and raises AssertionError when what the user sees is wrong. The
+runners turn each function into one test, named after it.
+"""
+
+import os
+
+from driver import TIMEOUT, DriverError
+
+CAPTION = "Ruvo - a simple notepad"
+HELP_TEXT = (
+    "File: by use file menu you can save and open file. and quit notepad. Edit: This tab include copy "
+    "and paste.if you want to use date so please use date before writing. about: help and ownership "
+)
+INFO_START = "A Brantiver Inc. Software. Website:"
+OPEN_TITLE = "Choose the movie to play"
+SAVE_TITLE = "Please choose file to save"
+OPEN_FAILED = ("Ruvo", "Couldn't open the file!")
+SAVE_FAILED = ("Ruvo", "Error: can't Save the file")
+
+
+def expect(actual, expected, what):
+    if actual != expected:
+        raise AssertionError("%s: expected %r, got %r" % (what, expected, actual))
+
+
+def wait_for(condition, what, timeout=TIMEOUT):
+    import time
+
+    end = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > end:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(0.05)
+
+
+def wait_clipboard(d, expected, what):
+    try:
+        wait_for(lambda: d.clipboard() == expected, what)
+    except AssertionError:
+        expect(d.clipboard(), expected, what)
+
+
+def start_typing(d, text, clock=None):
+    """Start the program, click into the editor and type."""
+    d.start(clock=clock)
+    d.click_editor()
+    if text:
+        d.type_text(text)
+
+
+def write(folder, name, data):
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def open_file(d, path):
+    d.menu("File", "Open...")
+    d.file_dialog(OPEN_TITLE)
+    d.choose_path(d.native_path(path))
+
+
+def save_file(d, path):
+    d.menu("File", "Save")
+    d.file_dialog(SAVE_TITLE)
+    d.choose_path(d.native_path(path))
+    wait_for(lambda: d.caption() == d.native_path(path) + "-Ruvo", "the caption to name %s" % path)
+
+
+def expect_message(d, expected, what):
+    expect(d.message(), expected, what)
+    d.dismiss_message()
+
+
+# ------------------------------------------------------ window and loop
+
+
+def scenario_window_appears_with_caption_and_welcome(d, folder):
+    d.start()
+    expect(d.caption(), CAPTION, "caption at start")
+    expect(d.status_text(), "Welcome!", "status bar at start")
+
+
+def scenario_about_shows_help_and_typing_goes_on(d, folder):
+    start_typing(d, "ab")
+    d.menu("Help", "About")
+    title, text = d.message()
+    expect(title, "Help", "About's title")
+    expect(len(text or ""), 192, "length of the help text")
+    expect(text, HELP_TEXT, "About's text")
+    d.dismiss_message()
+    # The editor has the focus back, so typing goes on where it stopped.
+    d.type_text("c")
+    expect(d.editor_text(), "abc", "text typed around the About box")
+
+
+def scenario_info_shows_the_maker(d, folder):
+    d.start()
+    d.menu("Help", "Info")
+    title, text = d.message()
+    expect(title, "Ruvo", "Info's title")
+    if not (text or "").startswith(INFO_START) or len(text) <= len(INFO_START):
+        raise AssertionError("Info's text should be %r and an address, got %r" % (INFO_START, text))
+    d.dismiss_message()
+
+
+def scenario_quit_with_unsaved_text_ends_at_once(d, folder):
+    start_typing(d, "unsaved words")
+    d.menu("File", "Quit")
+    expect(d.wait_exit(), 0, "exit code after Quit")
+    expect(os.listdir(folder), [], "files written by Quit")
+
+
+def scenario_close_request_with_unsaved_text_ends_at_once(d, folder):
+    # The title-bar close and Alt+F4 both reach the program as a close request.
+    for how in ("window manager close", "alt+F4"):
+        start_typing(d, "unsaved words")
+        if how == "alt+F4":
+            d.keys("alt+F4")
+        else:
+            d.close_request()
+        expect(d.wait_exit(), 0, "exit code after %s" % how)
+        d.stop()
+    expect(os.listdir(folder), [], "files written on close")
+
+
+def scenario_tab_in_the_editor_inserts_a_tab(d, folder):
+    start_typing(d, "a")
+    d.keys("Tab")
+    d.type_text("b")
+    expect(d.editor_text(), "a\tb", "text after Tab")
+
+
+def scenario_shift_tab_inserts_nothing_and_keeps_the_focus(d, folder):
+    start_typing(d, "a")
+    d.keys("shift+Tab")
+    if not d.editor_has_focus():
+        raise AssertionError("the editor lost the focus on Shift+Tab")
+    d.type_text("b")
+    expect(d.editor_text(), "ab", "text after Shift+Tab")
+
+
+# ------------------------------------------------------------ clipboard
+
+
+def scenario_ctrl_c_copies_the_selection_until_copy_all_is_used(d, folder):
+    start_typing(d, "hello world")
+    for _ in range(5):
+        d.keys("shift+Left")
+    d.keys("ctrl+c")
+    wait_clipboard(d, "world", "clipboard after Ctrl+C on a selection, before Copy All")
+    d.menu("Edit", "Copy All")
+    wait_clipboard(d, "hello world", "clipboard after Copy All")
+    # From now on Ctrl+C is Copy All: the whole text, whatever is selected.
+    d.set_clipboard("something else")
+    d.type_text(" again")
+    d.keys("shift+Left")
+    d.keys("ctrl+c")
+    wait_clipboard(d, "hello world again", "clipboard after Ctrl+C once Copy All was used")
+
+
+def scenario_ctrl_shift_c_never_runs_copy_all(d, folder):
+    start_typing(d, "abc")
+    d.menu("Edit", "Copy All")
+    wait_clipboard(d, "abc", "clipboard after Copy All")
+    d.set_clipboard("kept")
+    d.keys("ctrl+shift+c")
+    # Paste comes after the key in the program's queue, so it shows whether
+    # the key put the text on the clipboard.
+    d.menu("Edit", "Paste")
+    expect(d.editor_text(), "kept", "text pasted after Ctrl+Shift+C")
+
+
+def scenario_ctrl_v_pastes_at_the_caret_until_paste_is_used(d, folder):
+    d.start()
+    d.set_clipboard("XY")
+    d.click_editor()
+    d.type_text("abc")
+    d.keys("Left")
+    d.keys("ctrl+v")
+    expect(d.editor_text(), "abXYc", "text after Ctrl+V before Paste")
+    d.menu("Edit", "Paste")
+    expect(d.editor_text(), "XY", "text after Paste")
+    d.set_clipboard("new")
+    d.type_text("123")
+    d.keys("ctrl+v")
+    expect(d.editor_text(), "new", "text after Ctrl+V once Paste was used")
+
+
+def scenario_paste_without_text_on_the_clipboard_empties_the_editor(d, folder):
+    d.skip_unless("non_text_clipboard", "needs a picture on the clipboard")
+    d.start()
+    for case, fill in (("an empty text item", lambda: d.set_clipboard("")),
+                       ("only a picture", d.set_clipboard_non_text)):
+        d.click_editor()
+        d.type_text("abc")
+        fill()
+        d.menu("Edit", "Paste")
+        expect(d.editor_text(), "", "text after Paste with %s on the clipboard" % case)
+
+
+def scenario_copy_all_of_an_empty_editor_leaves_an_empty_text(d, folder):
+    d.start()
+    d.set_clipboard("old contents")
+    d.menu("Edit", "Copy All")
+    wait_clipboard(d, "", "clipboard after Copy All of an empty editor")
+
+
+# ------------------------------------------------------------------ date
+
+DATE_CASES = [
+    ("an ordinary day", "2024-03-05 10:00:00", "03/05/2026"),
+    ("a leap day, two years on not one", "2024-02-29 10:00:00", "02/28/2026"),
+    ("two years on is past 2038-01-19 03:14:07", "2036-01-19 03:14:08", "00/00/0000"),
+]
+
+
+def scenario_date_stamps_two_years_on(d, folder):
+    d.skip_unless("clock", "needs the program's clock set")
+    for case, clock, stamp in DATE_CASES:
+        start_typing(d, "old text", clock=clock)
+        d.menu("Edit", "Date")
+        expect(d.editor_text(), stamp, "Date on %s (%s)" % (case, clock))
+        d.stop()
+
+
+# ------------------------------------------------------------------ open
+
+
+def scenario_open_cancelled_says_so_and_changes_nothing(d, folder):
+    start_typing(d, "keep")
+    d.menu("File", "Open...")
+    d.file_dialog(OPEN_TITLE)
+    d.cancel_dialog()
+    expect_message(d, OPEN_FAILED, "message after a cancelled Open")
+    expect(d.caption(), CAPTION, "caption after a cancelled Open")
+    expect(d.editor_text(), "keep", "text after a cancelled Open")
+
+
+def scenario_open_of_a_missing_file_says_so(d, folder):
+    start_typing(d, "keep")
+    open_file(d, os.path.join(folder, "no such file.txt"))
+    expect_message(d, OPEN_FAILED, "message after opening a missing file")
+    expect(d.caption(), CAPTION, "caption after a failed Open")
+    expect(d.editor_text(), "keep", "text after a failed Open")
+
+
+# Files as other programs write them; the editor hands every line break back
+# as CR LF.
+OPEN_CASES = [
+    ("LF line breaks", b"one\ntwo\nthree", "one\r\ntwo\r\nthree"),
+    ("lone CR line breaks", b"one\rtwo\rthree", "one\r\ntwo\r\nthree"),
+    ("CR LF line breaks", b"one\r\ntwo\r\nthree", "one\r\ntwo\r\nthree"),
+    ("UTF-8 of accents, CJK and an emoji", "h\u00e9llo \u65e5\u672c \U0001F600".encode(),
+     "h\u00e9llo \u65e5\u672c \U0001F600"),
+    ("a stray continuation byte", b"a\x80b", "a?b"),
+    ("the byte 0xFF", b"a\xffb", "a?b"),
+    ("a lead byte whose next byte does not continue it", b"a\xc3(b", "a\ufffd(b"),
+    ("a three-byte unit cut short by the end", b"ab\xe2\x82", "ab"),
+    ("a zero byte, which ends the text", b"A\x00B", "A"),
+    ("a byte-order mark, which stays", b"\xef\xbb\xbfhi", "\ufeffhi"),
+]
+
+
+def scenario_open_shows_the_file_decoded(d, folder):
+    d.start()
+    for i, (case, data, text) in enumerate(OPEN_CASES):
+        open_file(d, write(folder, "case%d.txt" % i, data))
+        expect(d.editor_text(), text, "text after opening a file with %s" % case)
+
+
+# ------------------------------------------------------------------ save
+
+
+def scenario_save_cancelled_says_so(d, folder):
+    start_typing(d, "keep")
+    d.menu("File", "Save")
+    d.file_dialog(SAVE_TITLE)
+    d.cancel_dialog()
+    expect_message(d, SAVE_FAILED, "message after a cancelled Save")
+    expect(d.caption(), "-Ruvo", "caption after a cancelled Save")
+    expect(os.listdir(folder), [], "files written by a cancelled Save")
+    expect(d.editor_text(), "keep", "text after a cancelled Save")
+
+
+def scenario_save_writes_the_text_and_names_the_file(d, folder):
+    start_typing(d, "line 1\nline \u00e9 2")
+    path = os.path.join(folder, "list.txt")
+    save_file(d, path)
+    expect(d.caption(), d.native_path(path) + "-Ruvo", "caption after Save")
+    wait_for(lambda: read(path).endswith(b"\r\n"), "the saved file to be written")
+    expect(read(path), "line 1\r\nline \u00e9 2\r\n".encode(), "bytes of the saved file")
+
+
+def scenario_save_then_open_adds_one_line_break(d, folder):
+    start_typing(d, "abc")
+    path = os.path.join(folder, "round.txt")
+    save_file(d, path)
+    wait_for(lambda: os.path.exists(path) and read(path) == b"abc\r\n", "the saved file")
+    open_file(d, path)
+    expect(d.editor_text(), "abc\r\n", "text after saving and opening again")
+
+
+def scenario_save_over_an_existing_file_replaces_it(d, folder):
+    path = write(folder, "old.txt", b"an older and much longer content\r\n")
+    start_typing(d, "new")
+    save_file(d, path)
+    if not d.no_message():
+        raise AssertionError("a question or message appeared when saving over a file: %r" % (d.message(),))
+    wait_for(lambda: read(path) == b"new\r\n", "the old file to be replaced by the new text")
+
+
+def scenario_save_to_a_full_device(d, folder):
+    # The file can be created, so nothing is reported; the failed write goes
+    # unnoticed and the program carries on.
+    d.skip_unless("full_device", "needs a device that is always full")
+    start_typing(d, "lost words")
+    save_file(d, d.full_device_path())
+    if not d.no_message():
+        raise AssertionError("saving to a full device showed %r" % (d.message(),))
+    d.type_text("!")
+    expect(d.editor_text(), "lost words!", "text after saving to a full device")
+
+
+def scenario_close_request_during_save_ends_after_the_save(d, folder):
+    start_typing(d, "abc")
+    d.menu("File", "Save")
+    d.file_dialog(SAVE_TITLE)
+    d.close_request()
+    path = os.path.join(folder, "last.txt")
+    d.choose_path(d.native_path(path))
+    try:
+        code = d.wait_exit()
+    except DriverError:
+        raise AssertionError("the program kept running after the close request made during Save") from None
+    expect(code, 0, "exit code after the close request made during Save")
+    expect(read(path), b"abc\r\n", "bytes saved before the program ended")
