@@ -1,0 +1,92 @@
+// askOpenPath, askSavePath: Qt's own file dialog, the same on every desktop.
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "kit/qt/qt_kit.h"
+
+namespace kit::qt {
+namespace {
+
+// "*.*" means every file on the system the patterns come from, names
+// without a dot included.
+QString filterPatterns(const Text& patterns) {
+  QStringList shown;
+  for (QString pattern : toQString(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    pattern = pattern.trimmed();
+    shown << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+  }
+  return shown.join(QLatin1Char(' '));
+}
+
+// The dialog warns about a typed path whose folder does not exist, and does
+// not return it.
+class FileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty()) {
+      const QFileInfo file(chosen.first());
+      if (!file.isDir() && !file.absoluteDir().exists()) {
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.")
+                .arg(file.fileName()));
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
+Text askPath(bool saving, const Text& title, const Text& defaultFile, const Text& pattern,
+             int patternIndex) {
+  const core::DialogArguments arguments =
+      core::shapeDialogArguments(title, defaultFile, pattern, patternIndex);
+  FileDialog dialog(dialogOwner(), toQString(arguments.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The open dialog takes a name that does not exist, as the save one does.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const core::FileFilter& filter : arguments.filters)
+    filters << QStringLiteral("%1 (%2)").arg(toQString(filter.description),
+                                             filterPatterns(filter.patterns));
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = std::clamp(arguments.filterIndex - 1, 0, int(filters.size()) - 1);
+    dialog.selectNameFilter(filters.at(index));
+  }
+  // A starting folder that does not exist leaves the choice to the dialog.
+  const QString folder = toQString(arguments.startFolder);
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+  if (!arguments.proposedName.empty()) dialog.selectFile(toQString(arguments.proposedName));
+  if (runModal(dialog) != QDialog::Accepted) return Text();
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return Text();
+  const Text path = fromQString(QDir::toNativeSeparators(chosen.first()));
+  return core::fitsDialogBuffer(path) ? path : Text();
+}
+
+}  // namespace
+}  // namespace kit::qt
+
+namespace kit {
+
+Text askOpenPath(const Text& title, const Text& defaultFile, const Text& pattern,
+                 int patternIndex) {
+  return qt::askPath(false, title, defaultFile, pattern, patternIndex);
+}
+
+Text askSavePath(const Text& title, const Text& defaultFile, const Text& pattern,
+                 int patternIndex) {
+  return qt::askPath(true, title, defaultFile, pattern, patternIndex);
+}
+
+}  // namespace kit

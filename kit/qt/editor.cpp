@@ -1,0 +1,214 @@
+// makeEditor, setControlFont, setControlText, controlText, and the one-pass
+// conversions between kit texts and the widget's UTF-8 with CR LF breaks.
+#include <QApplication>
+#include <algorithm>
+#include <cstring>
+
+#include "kit/qt/editor_widget.h"
+
+namespace kit::qt {
+namespace {
+
+constexpr char16_t CR = 0x0D;
+constexpr char16_t LF = 0x0A;
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// A text goes into the widget this many bytes at a time, so no second full
+// copy of it exists besides the widget's own.
+constexpr std::size_t CHUNK_BYTES = 1 << 20;
+
+bool isHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Walks a text up to its first zero unit as code points, every line break
+// (CR LF, lone CR, lone LF) given as one LF and an unpaired surrogate as
+// U+FFFD.
+template <typename Visit>
+void forEachCodePoint(const Text& text, Visit visit) {
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char16_t unit = text[i];
+    if (unit == 0) return;
+    if (unit == CR) {
+      if (i + 1 < size && text[i + 1] == LF) ++i;
+      visit(U'\n');
+    } else if (isHigh(unit) && i + 1 < size && isLow(text[i + 1])) {
+      visit(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else if (isHigh(unit) || isLow(unit)) {
+      visit(REPLACEMENT);
+    } else {
+      visit(static_cast<char32_t>(unit));
+    }
+  }
+}
+
+std::size_t utf8Length(char32_t point) {
+  if (point == U'\n') return 2;  // CR LF
+  if (point < 0x80) return 1;
+  if (point < 0x800) return 2;
+  if (point < 0x10000) return 3;
+  return 4;
+}
+
+char* putUtf8(char* out, char32_t point) {
+  if (point == U'\n') {
+    *out++ = '\r';
+    *out++ = '\n';
+  } else if (point < 0x80) {
+    *out++ = static_cast<char>(point);
+  } else if (point < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (point >> 6));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (point >> 12));
+    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (point >> 18));
+    *out++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
+  }
+  return out;
+}
+
+// Decodes one UTF-8 sequence at bytes[i]; an ill-formed byte gives U+FFFD.
+char32_t takeUtf8(const unsigned char* bytes, std::size_t size, std::size_t& i) {
+  const unsigned char lead = bytes[i++];
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  char32_t point = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, point = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, point = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, point = lead & 0x07, least = 0x10000;
+  } else {
+    return REPLACEMENT;
+  }
+  std::size_t j = i;
+  for (int k = 0; k < extra; ++k, ++j) {
+    if (j >= size || (bytes[j] & 0xC0) != 0x80) return REPLACEMENT;
+    point = (point << 6) | (bytes[j] & 0x3F);
+  }
+  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return REPLACEMENT;
+  i = j;
+  return point;
+}
+
+}  // namespace
+
+void KitEditor::replaceText(const Text& text) {
+  settingText_ = true;
+  // No undo record of the old or the new text: neither may be undone into,
+  // and a record would hold one more copy of a large text.
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_SETSCROLLWIDTH, 1);
+  std::size_t total = 0;
+  forEachCodePoint(text, [&](char32_t point) { total += utf8Length(point); });
+  if (total > 0) {
+    SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1));
+    std::string chunk(std::min(total, CHUNK_BYTES) + 4, '\0');
+    char* const begin = chunk.data();
+    char* out = begin;
+    auto flush = [&] {
+      SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(out - begin),
+                    static_cast<const char*>(begin));
+      out = begin;
+    };
+    forEachCodePoint(text, [&](char32_t point) {
+      out = putUtf8(out, point);
+      if (static_cast<std::size_t>(out - begin) >= CHUNK_BYTES) flush();
+    });
+    if (out != begin) flush();
+  }
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+  SendScintilla(SCI_SETSAVEPOINT);
+  // The start of the text at the left edge, without laying out more lines
+  // than the next paint shows.
+  SendScintilla(SCI_SETEMPTYSELECTION, 0L);
+  SendScintilla(SCI_SETFIRSTVISIBLELINE, 0L);
+  SendScintilla(SCI_SETXOFFSET, 0L);
+  settingText_ = false;
+}
+
+Text KitEditor::wholeText() const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (length <= 0) return Text();
+  const auto* bytes =
+      static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  if (!bytes) return Text();
+  const auto size = static_cast<std::size_t>(length);
+  // Never more units than bytes, but for lone CR or LF breaks, which grow.
+  Text result(size, u'\0');
+  std::size_t used = 0;
+  auto put = [&](char16_t unit) {
+    if (used == result.size()) result.resize(result.size() + result.size() / 4 + 16);
+    result[used++] = unit;
+  };
+  for (std::size_t i = 0; i < size;) {
+    if (bytes[i] == '\r' || bytes[i] == '\n') {
+      if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
+      ++i;
+      put(CR);
+      put(LF);
+      continue;
+    }
+    const char32_t point = takeUtf8(bytes, size, i);
+    if (point >= 0x10000) {
+      put(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+      put(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
+    } else {
+      put(static_cast<char16_t>(point));
+    }
+  }
+  result.resize(used);
+  return result;
+}
+
+}  // namespace kit::qt
+
+namespace kit {
+
+NativeHandle makeEditor(int control, int x, int y, int width, int height) {
+  auto& kitState = qt::state();
+  qt::KitWindow* owner = qt::findWindow(kitState.currentWindow);
+  if (!owner) return nullptr;
+  qt::prepareEditorResources();
+  auto record = std::make_unique<qt::EditorRecord>();
+  auto* editor = new qt::KitEditor(control, owner->number(), owner->client());
+  record->editor = editor;
+  record->window = owner->number();
+  editor->setGeometry(x, y, width, height);
+  editor->show();
+  if (owner->client()->statusBar) owner->client()->statusBar->raise();
+  kitState.editors.put(control, std::move(record));
+  owner->tabStops.push_back(editor);
+  return editor;
+}
+
+void setControlFont(int control, NativeHandle font) {
+  qt::KitEditor* editor = qt::findEditor(control);
+  if (!editor) return;
+  const QFont* chosen = nullptr;
+  qt::state().fonts.forEach([&](int, const qt::FontRecord& record) {
+    if (&record.font == font) chosen = &record.font;
+  });
+  editor->applyFont(chosen ? *chosen : QApplication::font());
+}
+
+void setControlText(int control, const Text& text) {
+  if (qt::KitEditor* editor = qt::findEditor(control)) editor->replaceText(text);
+}
+
+Text controlText(int control) {
+  const qt::KitEditor* editor = qt::findEditor(control);
+  return editor ? editor->wholeText() : Text();
+}
+
+}  // namespace kit

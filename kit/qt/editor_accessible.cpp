@@ -1,0 +1,156 @@
+// The editor's own accessibility interface. The widget's bridge converts
+// between byte positions and character offsets from the document's start
+// on every insertion and caret move, whether or not a screen reader listens;
+// this one converts only when a screen reader asks.
+#include <QAccessibleWidget>
+
+#include "kit/qt/editor_widget.h"
+
+namespace kit::qt {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit EditorAccessible(KitEditor* editor)
+      : QAccessibleWidget(editor, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State flags = QAccessibleWidget::state();
+    flags.editable = editor()->isEditable();
+    flags.multiLine = true;
+    flags.selectableText = true;
+    return flags;
+  }
+
+  void selection(int index, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    const long start = editor()->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long end = editor()->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    if (index != 0 || start == end) return;
+    *startOffset = editor()->offsetOf(start);
+    *endOffset = editor()->offsetOf(end);
+  }
+
+  int selectionCount() const override {
+    return editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) ? 0 : 1;
+  }
+
+  void addSelection(int startOffset, int endOffset) override {
+    setSelection(0, startOffset, endOffset);
+  }
+
+  void removeSelection(int index) override {
+    if (index == 0)
+      editor()->SendScintilla(Sci::SCI_SETEMPTYSELECTION,
+                              editor()->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  }
+
+  void setSelection(int index, int startOffset, int endOffset) override {
+    if (index != 0) return;
+    editor()->SendScintilla(Sci::SCI_SETSEL, editor()->positionOf(startOffset),
+                            editor()->positionOf(endOffset));
+  }
+
+  int cursorPosition() const override {
+    return editor()->offsetOf(editor()->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  }
+
+  void setCursorPosition(int position) override {
+    editor()->SendScintilla(Sci::SCI_GOTOPOS, editor()->positionOf(position));
+  }
+
+  QString text(QAccessible::Text kind) const override { return QAccessibleWidget::text(kind); }
+
+  QString text(int startOffset, int endOffset) const override {
+    const long start = editor()->positionOf(startOffset);
+    const long end = editor()->positionOf(endOffset);
+    if (end <= start) return QString();
+    QByteArray bytes(static_cast<qsizetype>(end - start + 1), '\0');
+    editor()->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, bytes.data());
+    return QString::fromUtf8(bytes.constData(), static_cast<qsizetype>(end - start));
+  }
+
+  int characterCount() const override {
+    return editor()->offsetOf(editor()->SendScintilla(Sci::SCI_GETLENGTH));
+  }
+
+  QRect characterRect(int offset) const override {
+    const long position = editor()->positionOf(offset);
+    const long next = editor()->SendScintilla(Sci::SCI_POSITIONAFTER, position);
+    const int x =
+        static_cast<int>(editor()->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, position));
+    const int y =
+        static_cast<int>(editor()->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, position));
+    const int right =
+        static_cast<int>(editor()->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, next));
+    const int height = static_cast<int>(editor()->SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    QRect rect(x, y, std::max(1, right - x), height);
+    rect.moveTo(editor()->viewport()->mapToGlobal(rect.topLeft()));
+    return rect;
+  }
+
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint local = editor()->viewport()->mapFromGlobal(point);
+    const long position =
+        editor()->SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y());
+    return position < 0 ? -1 : editor()->offsetOf(position);
+  }
+
+  void scrollToSubstring(int startIndex, int endIndex) override {
+    editor()->SendScintilla(Sci::SCI_SCROLLRANGE, editor()->positionOf(endIndex),
+                            editor()->positionOf(startIndex));
+  }
+
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return QString();
+  }
+
+ private:
+  KitEditor* editor() const { return static_cast<KitEditor*>(widget()); }
+};
+
+QAccessibleInterface* editorAccessibleFactory(const QString&, QObject* object) {
+  if (auto* editor = dynamic_cast<KitEditor*>(object)) return new EditorAccessible(editor);
+  return nullptr;
+}
+
+bool factoryInstalled = false;
+
+}  // namespace
+
+int KitEditor::offsetOf(long position) const {
+  return static_cast<int>(SendScintilla(SCI_COUNTCODEUNITS, 0UL, position));
+}
+
+long KitEditor::positionOf(int offset) const {
+  if (offset <= 0) return 0;
+  const long position =
+      SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, static_cast<long>(offset));
+  return position > 0 ? position : SendScintilla(SCI_GETLENGTH);
+}
+
+void prepareEditorResources() {
+  if (factoryInstalled) return;
+  // HACK: the widget installs its own factory when the first widget is
+  // made, and the newest factory is asked first; make one and drop it so
+  // that ours comes after.
+  delete new QsciScintillaBase();
+  QAccessible::installFactory(editorAccessibleFactory);
+  factoryInstalled = true;
+}
+
+void releaseEditorResources() {
+  if (!factoryInstalled) return;
+  QAccessible::removeFactory(editorAccessibleFactory);
+  factoryInstalled = false;
+}
+
+}  // namespace kit::qt

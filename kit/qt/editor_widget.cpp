@@ -1,0 +1,280 @@
+#include "kit/qt/editor_widget.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+namespace kit::qt {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+constexpr int KEY_SHIFT_MOD = Sci::SCMOD_SHIFT << 16;
+constexpr int KEY_CTRL_MOD = Sci::SCMOD_CTRL << 16;
+constexpr int KEY_ALT_MOD = Sci::SCMOD_ALT << 16;
+
+// The keys of the system's text field and what they do. Everything else the
+// widget binds by default (duplicate or cut line, transpose, case change,
+// zoom, rectangular selection) is left out.
+struct KeyBinding {
+  int key;
+  int command;
+};
+
+constexpr KeyBinding TEXT_FIELD_KEYS[] = {
+    {Sci::SCK_DOWN, Sci::SCI_LINEDOWN},
+    {Sci::SCK_DOWN | KEY_SHIFT_MOD, Sci::SCI_LINEDOWNEXTEND},
+    {Sci::SCK_UP, Sci::SCI_LINEUP},
+    {Sci::SCK_UP | KEY_SHIFT_MOD, Sci::SCI_LINEUPEXTEND},
+    {Sci::SCK_LEFT, Sci::SCI_CHARLEFT},
+    {Sci::SCK_LEFT | KEY_SHIFT_MOD, Sci::SCI_CHARLEFTEXTEND},
+    {Sci::SCK_LEFT | KEY_CTRL_MOD, Sci::SCI_WORDLEFT},
+    {Sci::SCK_LEFT | KEY_CTRL_MOD | KEY_SHIFT_MOD, Sci::SCI_WORDLEFTEXTEND},
+    {Sci::SCK_RIGHT, Sci::SCI_CHARRIGHT},
+    {Sci::SCK_RIGHT | KEY_SHIFT_MOD, Sci::SCI_CHARRIGHTEXTEND},
+    {Sci::SCK_RIGHT | KEY_CTRL_MOD, Sci::SCI_WORDRIGHT},
+    {Sci::SCK_RIGHT | KEY_CTRL_MOD | KEY_SHIFT_MOD, Sci::SCI_WORDRIGHTEXTEND},
+    {Sci::SCK_HOME, Sci::SCI_HOME},
+    {Sci::SCK_HOME | KEY_SHIFT_MOD, Sci::SCI_HOMEEXTEND},
+    {Sci::SCK_HOME | KEY_CTRL_MOD, Sci::SCI_DOCUMENTSTART},
+    {Sci::SCK_HOME | KEY_CTRL_MOD | KEY_SHIFT_MOD, Sci::SCI_DOCUMENTSTARTEXTEND},
+    {Sci::SCK_END, Sci::SCI_LINEEND},
+    {Sci::SCK_END | KEY_SHIFT_MOD, Sci::SCI_LINEENDEXTEND},
+    {Sci::SCK_END | KEY_CTRL_MOD, Sci::SCI_DOCUMENTEND},
+    {Sci::SCK_END | KEY_CTRL_MOD | KEY_SHIFT_MOD, Sci::SCI_DOCUMENTENDEXTEND},
+    {Sci::SCK_PRIOR, Sci::SCI_PAGEUP},
+    {Sci::SCK_PRIOR | KEY_SHIFT_MOD, Sci::SCI_PAGEUPEXTEND},
+    {Sci::SCK_NEXT, Sci::SCI_PAGEDOWN},
+    {Sci::SCK_NEXT | KEY_SHIFT_MOD, Sci::SCI_PAGEDOWNEXTEND},
+    {Sci::SCK_DELETE, Sci::SCI_CLEAR},
+    {Sci::SCK_DELETE | KEY_SHIFT_MOD, Sci::SCI_CUT},
+    {Sci::SCK_DELETE | KEY_CTRL_MOD, Sci::SCI_DELWORDRIGHT},
+    {Sci::SCK_INSERT, Sci::SCI_EDITTOGGLEOVERTYPE},
+    {Sci::SCK_INSERT | KEY_SHIFT_MOD, Sci::SCI_PASTE},
+    {Sci::SCK_INSERT | KEY_CTRL_MOD, Sci::SCI_COPY},
+    {Sci::SCK_BACK, Sci::SCI_DELETEBACK},
+    {Sci::SCK_BACK | KEY_SHIFT_MOD, Sci::SCI_DELETEBACK},
+    {Sci::SCK_BACK | KEY_CTRL_MOD, Sci::SCI_DELWORDLEFT},
+    {Sci::SCK_BACK | KEY_ALT_MOD, Sci::SCI_UNDO},
+    {Sci::SCK_RETURN, Sci::SCI_NEWLINE},
+    {Sci::SCK_RETURN | KEY_SHIFT_MOD, Sci::SCI_NEWLINE},
+    {Sci::SCK_ESCAPE, Sci::SCI_CANCEL},
+    {'Z' | KEY_CTRL_MOD, Sci::SCI_UNDO},
+    {'Y' | KEY_CTRL_MOD, Sci::SCI_REDO},
+    {'X' | KEY_CTRL_MOD, Sci::SCI_CUT},
+    {'C' | KEY_CTRL_MOD, Sci::SCI_COPY},
+    {'V' | KEY_CTRL_MOD, Sci::SCI_PASTE},
+    {'A' | KEY_CTRL_MOD, Sci::SCI_SELECTALL},
+};
+
+long colourValue(const QColor& colour) {
+  return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+// Input methods read the text around the caret; the widget would hand them
+// the caret's whole line, which can be megabytes long.
+constexpr int SURROUNDING_CHARACTERS = 256;
+
+}  // namespace
+
+KitEditor::KitEditor(int control, int window, QWidget* parent)
+    : QsciScintillaBase(parent), control_(control), window_(window) {
+  configure();
+  setAccessibleName(QStringLiteral("Text"));
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char* text, int length, int, int, int, int, int,
+                 int) { onModified(position, type, text, length); });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive()) {
+      QAccessibleTextCursorEvent moved(this, offsetOf(SendScintilla(SCI_GETCURRENTPOS)));
+      QAccessible::updateAccessibility(&moved);
+    }
+  });
+}
+
+KitEditor::~KitEditor() = default;
+
+void KitEditor::configure() {
+  // A document without style bytes: no lexer ever colours this text, and a
+  // style byte per character would double the memory of a large file.
+  const long document = SendScintilla(SCI_CREATEDOCUMENT, 0L, SC_DOCUMENTOPTION_STYLES_NONE);
+  if (document) {
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(document));
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(document));
+  }
+  SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+  SendScintilla(SCI_SETLEXER, SCLEX_NULL);
+  SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+  SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
+  SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
+  for (int margin = 0; margin < 5; ++margin) SendScintilla(SCI_SETMARGINWIDTHN, margin, 0L);
+  SendScintilla(SCI_USEPOPUP, SC_POPUP_NEVER);
+  SendScintilla(SCI_SETMULTIPLESELECTION, 0);
+  SendScintilla(SCI_SETTABWIDTH, 8);
+  SendScintilla(SCI_SETHSCROLLBAR, 1);
+  SendScintilla(SCI_SETVSCROLLBAR, 1);
+  // The horizontal range follows the widest line shown, as the system's
+  // field does, instead of a fixed 2000 pixels.
+  SendScintilla(SCI_SETSCROLLWIDTH, 1);
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+  // Qt paints into its own back buffer already.
+  SendScintilla(SCI_SETBUFFEREDDRAW, 0);
+  SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_NONE);
+  SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+  // Only the "before" notices: the widget's accessibility bridge turns each
+  // insertion and deletion notice into a count from the document's start.
+  SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+  bindTextFieldKeys();
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setFocusPolicy(Qt::StrongFocus);
+  applyFont(QApplication::font());
+}
+
+void KitEditor::bindTextFieldKeys() {
+  SendScintilla(SCI_CLEARALLCMDKEYS);
+  for (const KeyBinding& binding : TEXT_FIELD_KEYS)
+    SendScintilla(SCI_ASSIGNCMDKEY, static_cast<unsigned long>(binding.key),
+                  static_cast<long>(binding.command));
+}
+
+bool KitEditor::isEditable() const { return SendScintilla(SCI_GETREADONLY) == 0; }
+
+void KitEditor::applyFont(const QFont& font) {
+  font_ = font;
+  const QByteArray family = font.family().toUtf8();
+  const int dpi = std::max(1, state().logicalDpiY);
+  // The widget takes sizes in hundredths of a point; the pixel height is what
+  // the font was made with.
+  const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
+  const long hundredths = std::lround(pixels * 72.0 * 100.0 / dpi);
+  SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(STYLE_DEFAULT), family.constData());
+  SendScintilla(SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(STYLE_DEFAULT), hundredths);
+  // Qt's weights are the same 100-900 scale (400 normal).
+  SendScintilla(SCI_STYLESETWEIGHT, static_cast<unsigned long>(STYLE_DEFAULT),
+                static_cast<long>(font.weight()));
+  SendScintilla(SCI_STYLESETITALIC, static_cast<unsigned long>(STYLE_DEFAULT),
+                static_cast<long>(font.italic()));
+  applyColours();
+}
+
+void KitEditor::applyColours() {
+  // The automatic colours: the desktop palette's text on its base.
+  const QPalette colours = palette();
+  SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colours.color(QPalette::Text));
+  SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, colours.color(QPalette::Base));
+  SendScintilla(SCI_STYLECLEARALL);
+  SendScintilla(SCI_SETCARETFORE, colours.color(QPalette::Text));
+  SendScintilla(SCI_SETSELFORE, 1UL, colourValue(colours.color(QPalette::HighlightedText)));
+  SendScintilla(SCI_SETSELBACK, 1UL, colourValue(colours.color(QPalette::Highlight)));
+}
+
+void KitEditor::changeEvent(QEvent* event) {
+  QsciScintillaBase::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) applyColours();
+}
+
+void KitEditor::reportChange() {
+  if (!settingText_) core::postEvent({EVENT_GADGET, control_, window_, 0});
+}
+
+void KitEditor::onModified(int position, int type, const char* text, int length) {
+  if (settingText_) return;
+  reportChange();
+  if (!QAccessible::isActive()) return;
+  // The text before the change's position is still as it was.
+  const int offset = offsetOf(position);
+  if (type & SC_MOD_BEFOREINSERT) {
+    QAccessibleTextInsertEvent inserted(this, offset, QString::fromUtf8(text, length));
+    QAccessible::updateAccessibility(&inserted);
+  } else if (type & SC_MOD_BEFOREDELETE) {
+    QByteArray removed(length + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, position, position + length, removed.data());
+    QAccessibleTextRemoveEvent deleted(this, offset,
+                                       QString::fromUtf8(removed.constData(), length));
+    QAccessible::updateAccessibility(&deleted);
+  }
+}
+
+void KitEditor::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers held =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (event->key() == Qt::Key_Tab && held == Qt::NoModifier) {
+    // The system's field puts one tab in place of the selection, whatever it
+    // spans; the widget would indent the selected lines.
+    if (isEditable()) SendScintilla(SCI_REPLACESEL, "\t");
+    event->accept();
+    return;
+  }
+  if (held & (Qt::ControlModifier | Qt::AltModifier)) {
+    // An unbound Ctrl or Alt combination types nothing.
+    QKeyEvent bare(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), QString(),
+                   event->isAutoRepeat(), event->count());
+    QsciScintillaBase::keyPressEvent(&bare);
+    event->setAccepted(bare.isAccepted());
+    return;
+  }
+  QsciScintillaBase::keyPressEvent(event);
+}
+
+void KitEditor::focusInEvent(QFocusEvent* event) {
+  QsciScintillaBase::focusInEvent(event);
+  reportChange();
+}
+
+void KitEditor::focusOutEvent(QFocusEvent* event) {
+  QsciScintillaBase::focusOutEvent(event);
+  reportChange();
+}
+
+QVariant KitEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor:
+    case Qt::ImCurrentSelection:
+      break;
+    default:
+      return QsciScintillaBase::inputMethodQuery(query);
+  }
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const long anchor = SendScintilla(SCI_GETANCHOR);
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+  const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+  const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
+  // Positions out of the document come back as 0.
+  long start = SendScintilla(SCI_POSITIONRELATIVE, caret, -SURROUNDING_CHARACTERS);
+  if (start == 0 || start < lineStart) start = lineStart;
+  long end = SendScintilla(SCI_POSITIONRELATIVE, caret, SURROUNDING_CHARACTERS);
+  if (end == 0 || end > lineEnd) end = lineEnd;
+  auto range = [this](long from, long to) {
+    if (to <= from) return QString();
+    QByteArray bytes(static_cast<qsizetype>(to - from + 1), '\0');
+    SendScintilla(SCI_GETTEXTRANGE, from, to, bytes.data());
+    return QString::fromUtf8(bytes.constData(), static_cast<qsizetype>(to - from));
+  };
+  const QString before = range(start, caret);
+  switch (query) {
+    case Qt::ImSurroundingText:
+      return before + range(caret, end);
+    case Qt::ImCursorPosition:
+      return static_cast<int>(before.size());
+    case Qt::ImAnchorPosition:
+      return static_cast<int>(range(start, std::clamp(anchor, start, end)).size());
+    case Qt::ImTextBeforeCursor:
+      return before;
+    case Qt::ImTextAfterCursor:
+      return range(caret, end);
+    default:
+      return range(std::min(caret, anchor), std::max(caret, anchor));
+  }
+}
+
+}  // namespace kit::qt

@@ -1,0 +1,55 @@
+// The editor control: a plain-text editor on the Scintilla widget, set up so
+// that it behaves like the system's multi-line text field.
+#pragma once
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <string_view>
+
+#include "kit/qt/qt_kit.h"
+
+namespace kit::qt {
+
+class KitEditor : public QsciScintillaBase {
+ public:
+  KitEditor(int control, int window, QWidget* parent);
+  ~KitEditor() override;
+
+  int control() const { return control_; }
+  bool isEditable() const;
+  void applyFont(const QFont& font);
+
+  // The whole text in the widget's own form: UTF-8, CR LF between lines.
+  void replaceText(const Text& text);
+  Text wholeText() const;
+
+  // Accessibility helpers: UTF-16 offsets from the document's start.
+  int offsetOf(long position) const;
+  long positionOf(int offset) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  void configure();
+  void bindTextFieldKeys();
+  void applyColours();
+  void reportChange();
+  void onModified(int position, int type, const char* text, int length);
+
+  int control_;
+  int window_;
+  bool settingText_ = false;
+  QFont font_;
+};
+
+// Installs the editor's own accessibility interface (once, before the first
+// editor is made) and removes it at release.
+void prepareEditorResources();
+void releaseEditorResources();
+
+}  // namespace kit::qt

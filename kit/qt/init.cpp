@@ -1,0 +1,104 @@
+// initKit and releaseKit: the QApplication and the kit's object tables.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <memory>
+
+#include "kit/qt/editor_widget.h"
+#include "kit/qt/qt_kit.h"
+
+namespace kit::qt {
+namespace {
+
+// QApplication keeps references to argc and argv for its whole life.
+int applicationArgc = 1;
+char applicationName[] = "ruvo";
+char* applicationArgv[] = {applicationName, nullptr};
+
+std::unique_ptr<QApplication>& application() {
+  static std::unique_ptr<QApplication> app;
+  return app;
+}
+
+}  // namespace
+
+KitState& state() {
+  static KitState kitState;
+  return kitState;
+}
+
+QString toQString(const Text& text) {
+  std::size_t length = 0;
+  while (length < text.size() && text[length] != 0) ++length;
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(length));
+}
+
+Text fromQString(const QString& text) {
+  Text result(reinterpret_cast<const char16_t*>(text.utf16()),
+              static_cast<std::size_t>(text.size()));
+  const auto zero = result.find(u'\0');
+  if (zero != Text::npos) result.resize(zero);
+  return result;
+}
+
+KitWindow* findWindow(int number) {
+  WindowRecord* record = state().windows.find(number);
+  return record ? record->window.data() : nullptr;
+}
+
+KitWindow* windowOfHandle(NativeHandle handle) {
+  KitWindow* found = nullptr;
+  state().windows.forEach([&](int, const WindowRecord& record) {
+    if (record.window && static_cast<void*>(record.window.data()) == handle)
+      found = record.window.data();
+  });
+  return found;
+}
+
+KitEditor* findEditor(int control) {
+  EditorRecord* record = state().editors.find(control);
+  return record ? record->editor.data() : nullptr;
+}
+
+EditorRecord::~EditorRecord() { delete editor.data(); }
+
+}  // namespace kit::qt
+
+namespace kit {
+
+void initKit() {
+  auto& app = qt::application();
+  if (app) return;
+  QGuiApplication::setApplicationName(QStringLiteral("ruvo"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("ruvo"));
+  app = std::make_unique<QApplication>(qt::applicationArgc, qt::applicationArgv);
+  // NOTE: a kit window's close request never closes it, so Qt must not end
+  // anything when no window is visible.
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    qt::state().logicalDpiY = qRound(screen->logicalDotsPerInchY());
+  qt::installShortcutTranslation();
+}
+
+void releaseKit() {
+  auto& kitState = qt::state();
+  qt::removeShortcutTranslation();
+  // The controls' shared resources: the editors' accessibility bridge.
+  qt::releaseEditorResources();
+  // Windows with their menus, status bars, editors and shortcut tables.
+  kitState.editors.clear();
+  kitState.statusBars.clear();
+  kitState.menus.clear();
+  kitState.windows.clear();
+  kitState.currentWindow = -1;
+  kitState.currentMenuBar = nullptr;
+  kitState.currentMenu = nullptr;
+  kitState.currentStatusBar = nullptr;
+  core::releaseAllFiles();
+  core::clearEvents();
+  // Fonts only after the controls that use them.
+  kitState.fonts.clear();
+  qt::application().reset();
+}
+
+}  // namespace kit

@@ -1,0 +1,150 @@
+// The Qt backend's shared state: the kit's objects by number, the current
+// window, menu and status bar that appends go into, and the widget classes
+// behind windows, status bars and editors.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "kit/backend.h"
+
+namespace kit::qt {
+
+// What nextEvent returns after it has handled system events: none of the
+// three codes the program compares.
+inline constexpr int SYSTEM_EVENT = 0;
+
+// Kit texts are UTF-16 code units; a zero unit ends them.
+QString toQString(const Text& text);
+Text fromQString(const QString& text);
+
+class KitEditor;
+class KitStatusBar;
+
+// The area below the menu bar: it paints the window's background colour
+// around its children and keeps the status bar docked at its bottom.
+class ClientArea : public QWidget {
+ public:
+  explicit ClientArea(QWidget* parent);
+  bool setColour(std::uint32_t colour);
+  void dockStatusBar();
+  QPointer<KitStatusBar> statusBar;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool hasColour_ = false;
+  std::uint32_t colour_ = 0;
+};
+
+// A top-level kit window: the menu bar at the top, the client area under it.
+// A close request is queued for the program and closes nothing.
+class KitWindow : public QWidget {
+ public:
+  KitWindow(int number, int innerWidth, int innerHeight);
+  int number() const { return number_; }
+  ClientArea* client() const { return client_; }
+  QMenuBar* ensureMenuBar();
+  QMenuBar* menuBar() const { return menuBar_; }
+  void layOut();
+  void rememberFocus();
+  void restoreFocus();
+
+  core::ShortcutTable shortcuts;
+  std::vector<QPointer<QWidget>> tabStops;  // in creation order
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  int number_;
+  ClientArea* client_;
+  QPointer<QMenuBar> menuBar_;
+  QPointer<QWidget> rememberedFocus_;
+};
+
+// The status bar: fields side by side from the left edge, each a sunken
+// panel of a fixed width.
+class KitStatusBar : public QWidget {
+ public:
+  explicit KitStatusBar(QWidget* parent);
+  bool addField(int width);
+  QLabel* field(int index) const;
+  void layOutFields();
+
+ private:
+  std::vector<QLabel*> fields_;
+  std::vector<int> widths_;
+};
+
+// Records in the object tables. Each owns its widget; a widget already gone
+// with its parent window is simply not deleted twice.
+struct WindowRecord {
+  QPointer<KitWindow> window;
+  ~WindowRecord() { delete window.data(); }
+};
+
+struct MenuRecord {
+  QPointer<QMenuBar> bar;
+  int window = 0;
+};
+
+struct StatusBarRecord {
+  QPointer<KitStatusBar> bar;
+  int window = 0;
+  ~StatusBarRecord() { delete bar.data(); }
+};
+
+struct EditorRecord {
+  QPointer<KitEditor> editor;
+  int window = 0;
+  ~EditorRecord();
+};
+
+struct FontRecord {
+  QFont font;
+};
+
+struct KitState {
+  core::ObjectTable<WindowRecord> windows;
+  core::ObjectTable<MenuRecord> menus;
+  core::ObjectTable<StatusBarRecord> statusBars;
+  core::ObjectTable<EditorRecord> editors;
+  core::ObjectTable<FontRecord> fonts;
+  int currentWindow = -1;
+  QPointer<QMenuBar> currentMenuBar;
+  QPointer<QMenu> currentMenu;
+  QPointer<KitStatusBar> currentStatusBar;
+  int logicalDpiY = 96;
+};
+
+KitState& state();
+
+KitWindow* findWindow(int number);
+KitWindow* windowOfHandle(NativeHandle handle);
+KitEditor* findEditor(int control);
+
+// Runs a dialog the way a message box is run: owned by the active kit
+// window, the program's other windows disabled (not blocked by Qt's
+// modality, so their close requests still reach the queue), and the focus
+// handed back afterwards. Returns the dialog's result code.
+int runModal(QDialog& dialog);
+QWidget* dialogOwner();
+
+// The event filter that turns key presses into the window's shortcuts.
+void installShortcutTranslation();
+void removeShortcutTranslation();
+
+}  // namespace kit::qt
