@@ -67,7 +67,10 @@ Text OpenFile::readAll() {
     // Never more units than bytes; pages of the reservation that the text
     // does not reach are never touched.
     const std::uint64_t bytes = native_.remainingSize() + (end_ - start_);
-    if (bytes < text.max_size()) text.reserve(static_cast<std::size_t>(bytes));
+    if (bytes < text.max_size()) {
+      text.reserve(static_cast<std::size_t>(bytes));
+      adviseSequentialFill(text.data(), text.capacity() * sizeof(char16_t));
+    }
     DocumentDecoder decoder(text);
     bool more = decoder.feed(buffer_.data() + start_, end_ - start_);
     start_ = end_ = 0;

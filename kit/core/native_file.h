@@ -62,4 +62,8 @@ class NativeFile {
   Handle handle_ = INVALID;
 };
 
+// Tells the system that `size` bytes at `data` are about to be filled front
+// to back, so that it may back them with large pages. Only a hint.
+void adviseSequentialFill(void* data, std::size_t size);
+
 }  // namespace kit::core

@@ -3,6 +3,7 @@
 // own two file numbers) keep each other out.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,23 @@ std::uint64_t NativeFile::remainingSize() {
   const off_t position = ::lseek(static_cast<int>(handle_), 0, SEEK_CUR);
   if (position < 0 || position >= status.st_size) return 0;
   return static_cast<std::uint64_t>(status.st_size - position);
+}
+
+void adviseSequentialFill(void* data, std::size_t size) {
+  // HACK: a fresh 200 MB text takes 50,000 page faults one page at a time,
+  // which costs more than decoding it; where transparent huge pages are in
+  // "madvise" mode, asking for them cuts that to about a hundred.
+#ifdef MADV_HUGEPAGE
+  constexpr std::size_t WORTH_IT = std::size_t{4} << 20;
+  if (size < WORTH_IT) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 bool NativeFile::close() {

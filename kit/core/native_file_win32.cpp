@@ -78,6 +78,9 @@ std::uint64_t NativeFile::remainingSize() {
   return static_cast<std::uint64_t>(size.QuadPart - position.QuadPart);
 }
 
+// Windows commits heap pages in large steps already.
+void adviseSequentialFill(void*, std::size_t) {}
+
 bool NativeFile::close() {
   if (!valid()) return true;
   return CloseHandle(asHandle(release())) != 0;

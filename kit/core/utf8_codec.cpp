@@ -1,6 +1,7 @@
 #include "kit/core/utf8_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -23,10 +24,23 @@ inline std::uint64_t loadWord(const void* from) {
   return word;
 }
 
-inline bool sixteenAsciiBytes(const Byte* p) {
+// How many of the 16 bytes at p, from the first, are plain ASCII. The
+// lowest flagged lane is exact (no borrow reaches it), so on little-endian
+// machines the count of trailing zero bits finds it.
+inline std::size_t asciiPrefix(const Byte* p) {
   const std::uint64_t a = loadWord(p);
   const std::uint64_t b = loadWord(p + 8);
-  return ((a | (a - BYTE_ONES) | b | (b - BYTE_ONES)) & BYTE_HIGHS) == 0;
+  const std::uint64_t flagsA = (a | (a - BYTE_ONES)) & BYTE_HIGHS;
+  const std::uint64_t flagsB = (b | (b - BYTE_ONES)) & BYTE_HIGHS;
+  if ((flagsA | flagsB) == 0) return 16;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (flagsA != 0) return static_cast<std::size_t>(std::countr_zero(flagsA)) / 8;
+    return 8 + static_cast<std::size_t>(std::countr_zero(flagsB)) / 8;
+  } else {
+    std::size_t count = 0;
+    while (p[count] != 0 && p[count] < 0x80) ++count;
+    return count;
+  }
 }
 
 inline bool eightAsciiUnits(const char16_t* p) {
@@ -35,13 +49,23 @@ inline bool eightAsciiUnits(const char16_t* p) {
   return ((a | (a - UNIT_ONES) | b | (b - UNIT_ONES)) & UNIT_NOT_ASCII) == 0;
 }
 
-// Fixed-length loops: the compiler turns them into vector unpack and pack.
+// Fixed-length loops that the compiler turns into vector unpack and pack.
+// The copies into locals matter: a store through the output may alias the
+// input (one of them is a char type), which would keep it byte by byte.
 inline void widenSixteen(const Byte* p, char16_t* out) {
-  for (int i = 0; i < 16; ++i) out[i] = p[i];
+  Byte in[16];
+  std::memcpy(in, p, sizeof in);
+  char16_t wide[16];
+  for (int i = 0; i < 16; ++i) wide[i] = in[i];
+  std::memcpy(out, wide, sizeof wide);
 }
 
 inline void narrowEight(const char16_t* p, char* out) {
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(p[i]);
+  char16_t in[8];
+  std::memcpy(in, p, sizeof in);
+  char narrow[8];
+  for (int i = 0; i < 8; ++i) narrow[i] = static_cast<char>(in[i]);
+  std::memcpy(out, narrow, sizeof narrow);
 }
 
 // Decodes the sequence that starts at p (a byte from 0x80) and ends by `end`
@@ -100,10 +124,15 @@ inline std::size_t decodeSequence(const Byte* p, const Byte* end, char16_t*& out
 // Decodes [p, end) as UTF-8. Returns where it stopped: end, or a zero byte.
 const Byte* decodeRun(const Byte* p, const Byte* end, char16_t*& out) {
   while (p < end) {
-    while (end - p >= 16 && sixteenAsciiBytes(p)) {
+    // Sixteen units are stored and only the ASCII ones kept: the rest is
+    // overwritten next. The output never runs ahead of the input, so the
+    // store stays inside the room the caller gave for the bytes.
+    while (end - p >= 16) {
+      const std::size_t plain = asciiPrefix(p);
       widenSixteen(p, out);
-      p += 16;
-      out += 16;
+      p += plain;
+      out += plain;
+      if (plain < 16) break;
     }
     if (p == end) break;
     if (*p < 0x80) {
@@ -225,10 +254,12 @@ bool DocumentDecoder::feed(const char* data, std::size_t size) {
 const unsigned char* DocumentDecoder::feedBlock(const Byte* p, const Byte* blockEnd,
                                                 const Byte* end, char16_t*& out) {
   while (p < blockEnd) {
-    while (blockEnd - p >= 16 && sixteenAsciiBytes(p)) {
+    while (blockEnd - p >= 16) {
+      const std::size_t plain = asciiPrefix(p);
       widenSixteen(p, out);
-      p += 16;
-      out += 16;
+      p += plain;
+      out += plain;
+      if (plain < 16) break;
     }
     if (p >= blockEnd) break;
     const Byte byte = *p;
