@@ -43,10 +43,21 @@ inline std::size_t asciiPrefix(const Byte* p) {
   }
 }
 
-inline bool eightAsciiUnits(const char16_t* p) {
+// The same for the 8 units at p.
+inline std::size_t asciiUnitPrefix(const char16_t* p) {
   const std::uint64_t a = loadWord(p);
   const std::uint64_t b = loadWord(p + 4);
-  return ((a | (a - UNIT_ONES) | b | (b - UNIT_ONES)) & UNIT_NOT_ASCII) == 0;
+  const std::uint64_t flagsA = (a | (a - UNIT_ONES)) & UNIT_NOT_ASCII;
+  const std::uint64_t flagsB = (b | (b - UNIT_ONES)) & UNIT_NOT_ASCII;
+  if ((flagsA | flagsB) == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (flagsA != 0) return static_cast<std::size_t>(std::countr_zero(flagsA)) / 16;
+    return 4 + static_cast<std::size_t>(std::countr_zero(flagsB)) / 16;
+  } else {
+    std::size_t count = 0;
+    while (p[count] != 0 && p[count] < 0x80) ++count;
+    return count;
+  }
 }
 
 // Fixed-length loops that the compiler turns into vector unpack and pack.
@@ -162,10 +173,14 @@ constexpr std::size_t FEED_BLOCK = 4096;
 
 char* encodeUtf8(const char16_t* p, const char16_t* end, char* out, const char16_t*& stop) {
   while (p < end) {
-    while (end - p >= 8 && eightAsciiUnits(p)) {
+    // Eight bytes are stored and only the ASCII ones kept; the output has
+    // three bytes of room per unit, so the store fits.
+    while (end - p >= 8) {
+      const std::size_t plain = asciiUnitPrefix(p);
       narrowEight(p, out);
-      p += 8;
-      out += 8;
+      p += plain;
+      out += plain;
+      if (plain < 8) break;
     }
     if (p == end) break;
     const unsigned unit = *p;
