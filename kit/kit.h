@@ -192,16 +192,19 @@ int createForWriting(int file, const Text& path);
 
 // Reads from the current position to the end and decodes it as a document:
 // nothing from the first zero byte on, "?" for stray bytes, U+FFFD per
-// ill-formed UTF-8 subpart. Empty text for an unknown file.
+// ill-formed UTF-8 subpart. Empty text for an unknown file, one opened for
+// writing, or when memory runs out.
 Text readAllText(int file, int flags);
 
 // Appends the text in UTF-8 (an unpaired surrogate becomes U+FFFD) and then
 // CR LF. Returns the bytes written for the line break (2), or 0 when any
-// byte of the line could not be written or the file is unknown.
+// byte of the line could not be written, the file is unknown or open for
+// reading. After one failed write, later bytes are dropped.
 int writeLine(int file, const Text& text);
 
 // Writes out what is buffered, closes the file and frees its number.
-// Returns nonzero only when that write-out and the close succeeded.
+// Returns nonzero only when every write since the file was opened, that
+// write-out and the close succeeded.
 int releaseFile(int file);
 
 // -------------------------------------------------------------- clipboard
