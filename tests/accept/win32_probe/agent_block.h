@@ -1,0 +1,20 @@
+// What the probe and its in-process agent exchange: one block in the
+// program's memory, written by the probe, filled by the agent.
+#pragma once
+
+#include <windows.h>
+
+namespace probe {
+
+constexpr DWORD AGENT_ANSWER_UNITS = 32768;
+
+struct AgentBlock {
+  HWND window;                         // in: the window whose menu bar to read
+  DWORD length;                        // out: code units in answer
+  wchar_t answer[AGENT_ANSWER_UNITS];  // out: JSON, ASCII only
+};
+
+// The agent's one entry point, as exported from the DLL (no decoration).
+constexpr const char* AGENT_ENTRY = "agentMenus";
+
+}  // namespace probe

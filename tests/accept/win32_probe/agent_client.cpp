@@ -1,0 +1,122 @@
+// describeMenus: runs the agent inside the program's process (see agent.cpp
+// for why) and relays its answer.
+#include <string>
+
+#include "agent_block.h"
+#include "inspect.h"
+#include "json_writer.h"
+
+namespace probe {
+namespace {
+
+constexpr DWORD AGENT_TIMEOUT_MS = 10000;
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const {
+    if (handle) CloseHandle(handle);
+  }
+};
+
+// The agent as loaded into one run of the program; a new run (another
+// process id) loads it again.
+struct Agent {
+  DWORD process = 0;
+  HANDLE handle = nullptr;
+  void* block = nullptr;
+  DWORD entry = 0;
+
+  void reset() {
+    if (handle) CloseHandle(handle);
+    *this = Agent{};
+  }
+  bool alive() const { return handle && WaitForSingleObject(handle, 0) == WAIT_TIMEOUT; }
+};
+
+Agent agent;
+
+std::wstring agentPath() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  folder.erase(folder.find_last_of(L"\\/") + 1);
+  return folder + L"ruvo_accept_agent.dll";
+}
+
+// Runs start(parameter) on a new thread of the program; its exit code.
+bool runRemote(DWORD start, void* parameter, DWORD& result) {
+  HANDLE thread =
+      CreateRemoteThread(agent.handle, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(start),
+                         parameter, 0, nullptr);
+  if (!thread) return false;
+  const bool done = WaitForSingleObject(thread, AGENT_TIMEOUT_MS) == WAIT_OBJECT_0;
+  if (done) GetExitCodeThread(thread, &result);
+  CloseHandle(thread);
+  return done;
+}
+
+const char* load(DWORD process) {
+  if (agent.process == process && agent.alive()) return nullptr;
+  agent.reset();
+  agent.handle =
+      OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                      PROCESS_VM_READ | PROCESS_VM_WRITE | SYNCHRONIZE,
+                  FALSE, process);
+  if (!agent.handle) return "cannot open the program's process";
+  agent.process = process;
+  agent.block =
+      VirtualAllocEx(agent.handle, nullptr, sizeof(AgentBlock), MEM_COMMIT, PAGE_READWRITE);
+  if (!agent.block) return "cannot reserve memory in the program";
+
+  const std::wstring path = agentPath();
+  if (!WriteProcessMemory(agent.handle, agent.block, path.c_str(),
+                          (path.size() + 1) * sizeof(wchar_t), nullptr))
+    return "cannot write into the program";
+  // kernel32 lies at the same address in every process of the prefix.
+  const auto loadLibrary = reinterpret_cast<DWORD>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+  DWORD remoteBase = 0;
+  if (!runRemote(loadLibrary, agent.block, remoteBase) || remoteBase == 0)
+    return "the program did not load the agent";
+
+  // The entry's offset in the DLL is the same in both processes.
+  HMODULE local = LoadLibraryW(path.c_str());
+  if (!local) return "the probe cannot load the agent";
+  const auto entry =
+      reinterpret_cast<DWORD>(reinterpret_cast<void*>(GetProcAddress(local, AGENT_ENTRY)));
+  if (!entry) return "the agent has no entry";
+  agent.entry = remoteBase + (entry - reinterpret_cast<DWORD>(local));
+  return nullptr;
+}
+
+std::string error(const char* what) {
+  Json json;
+  json.begin().key("error").text(what).end();
+  return json.str();
+}
+
+}  // namespace
+
+std::string describeMenus() {
+  HWND main = findMainWindow();
+  if (!main) return error("no main window");
+  DWORD process = 0;
+  GetWindowThreadProcessId(main, &process);
+  if (const char* failure = load(process)) {
+    agent.reset();
+    return error(failure);
+  }
+  const HWND window = main;
+  if (!WriteProcessMemory(agent.handle, agent.block, &window, sizeof(window), nullptr))
+    return error("cannot write into the program");
+  DWORD length = 0;
+  if (!runRemote(agent.entry, agent.block, length)) return error("the agent did not answer");
+  static AgentBlock answer;
+  if (!ReadProcessMemory(agent.handle, agent.block, &answer, sizeof(answer), nullptr))
+    return error("cannot read the agent's answer");
+  std::string json;
+  for (DWORD i = 0; i < answer.length && i < AGENT_ANSWER_UNITS; ++i)
+    json += static_cast<char>(answer.answer[i]);
+  return json;
+}
+
+}  // namespace probe
