@@ -1,1 +1,15 @@
-// placeholder
+// The local wall clock on Windows, as the system itself shows it.
+#include <windows.h>
+
+#include "kit/core/local_clock.h"
+
+namespace kit::core {
+
+std::optional<WallClock> readLocalClock() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  return WallClock{local.wYear, local.wMonth,  local.wDay,
+                   local.wHour, local.wMinute, local.wSecond};
+}
+
+}  // namespace kit::core

@@ -1,0 +1,23 @@
+// The system's local wall clock, read by one file per platform
+// (local_clock_posix.cpp, local_clock_win32.cpp), chosen by the build.
+#pragma once
+
+#include <optional>
+
+namespace kit::core {
+
+// The wall-clock fields as the user's time zone and daylight-saving
+// settings make them; the month counts from 1.
+struct WallClock {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// Nothing when the system cannot say what time it is.
+std::optional<WallClock> readLocalClock();
+
+}  // namespace kit::core
