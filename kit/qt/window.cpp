@@ -61,7 +61,7 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
 
 void ClientArea::dockStatusBar() {
   if (!statusBar) return;
-  const int barHeight = statusBar->sizeHint().height();
+  const int barHeight = statusBar->height();
   statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
   statusBar->layOutFields();
 }

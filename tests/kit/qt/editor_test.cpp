@@ -1,0 +1,138 @@
+// The editor's whole-text operations and what they report.
+#include <QTest>
+
+#include "app/ids.h"
+#include "tests/kit/qt/qt_fixture.h"
+
+namespace kit::qt::testing {
+namespace {
+
+using EditorText = MainWindowTest;
+
+struct LineBreakCase {
+  const char* what;
+  Text set;
+  Text read;
+};
+
+TEST_F(EditorText, EveryLineBreakComesBackAsCrLf) {
+  const LineBreakCase cases[] = {
+      {"a lone LF between letters", u"a\nb", u"a\r\nb"},
+      {"a lone CR between letters", u"a\rb", u"a\r\nb"},
+      {"CR LF stays one break", u"a\r\nb", u"a\r\nb"},
+      {"LF CR is two breaks", u"a\n\rb", u"a\r\n\r\nb"},
+      {"mixed runs", u"\r\r\n\n", u"\r\n\r\n\r\n"},
+      {"a final break is kept, none added", u"line\n", u"line\r\n"},
+      {"empty text empties the editor", u"", u""},
+      {"a zero unit ends the text", Text(u"ab\0cd", 5), u"ab"},
+      {"a pair outside the BMP: U+1F600", u"x\U0001F600y", u"x\U0001F600y"},
+      {"an unpaired high surrogate", Text(u"a") + char16_t(0xD800) + u"b", u"a\uFFFDb"},
+      {"accents and CJK: U+00E9 U+4E2D", u"\u00E9\u4E2D", u"\u00E9\u4E2D"},
+  };
+  for (const LineBreakCase& row : cases) {
+    setControlText(ruvo::EDITOR_GADGET, u"old text");
+    setControlText(ruvo::EDITOR_GADGET, row.set);
+    EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), row.read) << row.what;
+  }
+}
+
+TEST_F(EditorText, TakesTextsFarPastTheOldFieldLimit) {
+  Text text;
+  for (int line = 0; line < 5000; ++line) text += u"0123456789abcdef\n";  // 85,000 units
+  setControlText(ruvo::EDITOR_GADGET, text);
+  const Text read = controlText(ruvo::EDITOR_GADGET);
+  EXPECT_EQ(read.size(), text.size() + 5000);
+  EXPECT_EQ(read.substr(0, 18), u"0123456789abcdef\r\n");
+
+  // Typed at the end of it, too.
+  focusEditor();
+  QTest::keyClick(&editor(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(&editor(), "xyz");
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), read + u"xyz");
+}
+
+TEST_F(EditorText, SettingShowsTheStartAtTheLeftEdge) {
+  Text text(3000, u'w');
+  for (int line = 0; line < 400; ++line) text += u"\nline";
+  setControlText(ruvo::EDITOR_GADGET, text);
+  focusEditor();
+  QTest::keyClick(&editor(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&editor(), Qt::Key_Up);
+  pump();
+  ASSERT_GT(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
+
+  setControlText(ruvo::EDITOR_GADGET, text);
+  pump();
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0);
+}
+
+TEST_F(EditorText, UnknownControlsAreIgnored) {
+  setControlText(99, u"nothing");
+  EXPECT_EQ(controlText(99), u"");
+}
+
+using EditorEvents = MainWindowTest;
+
+TEST_F(EditorEvents, SettingTextQueuesNothingButTypingDoes) {
+  focusEditor();
+  setControlText(ruvo::EDITOR_GADGET, u"set by the program\nsecond line");
+  EXPECT_TRUE(events().empty());
+
+  QTest::keyClick(&editor(), Qt::Key_End, Qt::ControlModifier);
+  core::clearEvents();
+  QTest::keyClicks(&editor(), "!");
+  const std::vector<core::Event> typed = events();
+  ASSERT_FALSE(typed.empty());
+  EXPECT_EQ(typed.front().code, EVENT_GADGET);
+  EXPECT_EQ(typed.front().object, ruvo::EDITOR_GADGET);
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"set by the program\r\nsecond line!");
+}
+
+TEST_F(EditorEvents, FocusChangesAreReported) {
+  editor().setFocus(Qt::MouseFocusReason);
+  std::vector<core::Event> gained = events();
+  ASSERT_EQ(gained.size(), 1u);
+  EXPECT_EQ(gained[0].code, EVENT_GADGET);
+  EXPECT_EQ(gained[0].object, ruvo::EDITOR_GADGET);
+  editor().clearFocus();
+  EXPECT_EQ(events().size(), 1u);
+}
+
+TEST_F(EditorEvents, EnterAndTheEditorsOwnPasteKeepCrLf) {
+  focusEditor();
+  setControlText(ruvo::EDITOR_GADGET, u"");
+  QTest::keyClicks(&editor(), "a");
+  QTest::keyClick(&editor(), Qt::Key_Return);
+  QTest::keyClicks(&editor(), "b");
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"a\r\nb");
+
+  copyToClipboard(u"1\n2\r3");
+  QTest::keyClick(&editor(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"a\r\nb1\r\n2\r\n3");
+}
+
+TEST_F(EditorEvents, KeysAFieldDoesNotHaveDoNothing) {
+  focusEditor();
+  setControlText(ruvo::EDITOR_GADGET, u"one\r\ntwo");
+  // Duplicate line, cut line, transpose, lower case, zoom, Alt+letter.
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_D, Qt::ControlModifier},    {Qt::Key_L, Qt::ControlModifier},
+      {Qt::Key_T, Qt::ControlModifier},    {Qt::Key_U, Qt::ControlModifier},
+      {Qt::Key_Plus, Qt::ControlModifier}, {Qt::Key_K, Qt::AltModifier}};
+  for (const auto& [key, modifiers] : keys) QTest::keyClick(&editor(), key, modifiers);
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"one\r\ntwo");
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
+
+  // Undo and redo are the field's own.
+  QTest::keyClick(&editor(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(&editor(), "s");
+  QTest::keyClick(&editor(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"one\r\ntwo");
+  QTest::keyClick(&editor(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"one\r\ntwos");
+}
+
+}  // namespace
+}  // namespace kit::qt::testing

@@ -1,0 +1,176 @@
+// Message boxes and file dialogs: modal to the user, not to close requests.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/ids.h"
+#include "tests/kit/qt/qt_fixture.h"
+#include "tests/kit/qt/x11_close.h"
+
+namespace kit::qt::testing {
+namespace {
+
+using Modal = MainWindowTest;
+
+template <typename Dialog>
+Dialog* openDialog() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<Dialog*>(top); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+// Runs `inside` once the dialog that `show` opens is up; `show` returns
+// after the dialog has been closed by `inside`.
+template <typename Dialog>
+void whileShown(const std::function<void(Dialog&)>& inside, const std::function<void()>& show) {
+  bool ran = false;
+  std::function<void()> poll;
+  poll = [&] {
+    Dialog* dialog = openDialog<Dialog>();
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog)) {
+      QTimer::singleShot(20, poll);
+      return;
+    }
+    ran = true;
+    inside(*dialog);
+  };
+  QTimer::singleShot(20, poll);
+  show();
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(Modal, MessageBoxShowsTitleTextAndOneOkButton) {
+  whileShown<QMessageBox>(
+      [&](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Help"));
+        EXPECT_EQ(box.text(), QStringLiteral("File: by use & more "));
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box.buttons().size(), 1);
+        EXPECT_EQ(box.parentWidget(), &window());
+        // Copying the box puts its title and text on the clipboard.
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        const Text copied = clipboardContents();
+        EXPECT_NE(copied.find(u"Help"), Text::npos);
+        EXPECT_NE(copied.find(u"File: by use & more"), Text::npos);
+        box.button(QMessageBox::Ok)->click();
+      },
+      [] { showMessage(u"Help", u"File: by use & more ", MESSAGE_OK); });
+}
+
+TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {
+  focusEditor();
+  setControlText(ruvo::EDITOR_GADGET, u"text");
+  whileShown<QMessageBox>(
+      [&](QMessageBox& box) {
+        EXPECT_FALSE(window().isEnabled());
+        QTest::keyClicks(&editor(), "typed");
+        window().shortcuts.bind(ruvo::CTRL_C, ruvo::CMD_COPY_ALL);
+        QTest::keyClick(&editor(), Qt::Key_C, Qt::ControlModifier);
+        sendCloseRequest(window().winId());
+        pump(150);
+        QTest::keyClick(&box, Qt::Key_Return);
+      },
+      [] { showMessage(u"Ruvo", u"Couldn't open the file!"); });
+  const std::vector<core::Event> queued = events();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].code, EVENT_CLOSE_WINDOW);
+  EXPECT_EQ(queued[0].object, ruvo::MAIN_WINDOW);
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"text");
+  EXPECT_TRUE(window().isEnabled());
+  EXPECT_TRUE(window().isVisible());
+  // Typing continues in the editor.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  EXPECT_EQ(QApplication::focusWidget(), &editor());
+}
+
+TEST_F(Modal, CloseRequestFromTheWindowSystemIsQueued) {
+  sendCloseRequest(window().winId());
+  pump(150);
+  const std::vector<core::Event> queued = events();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].code, EVENT_CLOSE_WINDOW);
+  EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(Modal, OpenDialogAcceptsATypedNameThatDoesNotExist) {
+  QTemporaryDir folder;
+  const QString missing = folder.filePath(QStringLiteral("not here.txt"));
+  Text chosen;
+  whileShown<QFileDialog>(
+      [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose the movie to play"));
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog.nameFilters().size(), 1);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->text().isEmpty());
+        name->setText(missing);
+        QTest::keyClick(name, Qt::Key_Return);
+      },
+      [&] { chosen = askOpenPath(u"Choose the movie to play", u"", u"All files (*.*)|*.*", 0); });
+  EXPECT_EQ(chosen, fromQString(missing));
+}
+
+TEST_F(Modal, AllFilesMatchesNamesWithoutADot) {
+  QTemporaryDir folder;
+  QFile(folder.filePath(QStringLiteral("README"))).open(QIODevice::WriteOnly);
+  QFile(folder.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
+  whileShown<QFileDialog>(
+      [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters().value(0));
+        dialog.setDirectory(folder.path());
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        const QModelIndex listed = files->index(folder.path());
+        QElapsedTimer waited;
+        waited.start();
+        while (files->rowCount(listed) < 2 && waited.elapsed() < 5000) pump(20);
+        EXPECT_EQ(files->rowCount(listed), 2);  // README too, not only notes.txt
+        dialog.reject();
+      },
+      [] { askOpenPath(u"Open", u"", u"All files (*.*)|*.*", 0); });
+}
+
+TEST_F(Modal, SaveDialogProposesTheNameAndCancelGivesEmptyText) {
+  Text chosen = u"unchanged";
+  whileShown<QFileDialog>(
+      [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("nonamed.txt"));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+      },
+      [&] {
+        chosen = askSavePath(u"Please choose file to save", u"desktop:\\nonamed.txt",
+                             u"All files (*.*)|*.*", 0);
+      });
+  EXPECT_EQ(chosen, u"");
+}
+
+TEST_F(Modal, APathPastTheBufferCountsAsACancel) {
+  QTemporaryDir folder;
+  const QString longName = folder.filePath(QString(300 - folder.path().size(), QLatin1Char('n')));
+  Text chosen = u"unchanged";
+  whileShown<QFileDialog>(
+      [&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(longName);
+        QTest::keyClick(name, Qt::Key_Return);
+      },
+      [&] { chosen = askSavePath(u"Save", u"", u"All files (*.*)|*.*", 0); });
+  EXPECT_EQ(chosen, u"");
+}
+
+}  // namespace
+}  // namespace kit::qt::testing
