@@ -140,6 +140,18 @@ LRESULT CALLBACK themedEditorProc(HWND handle, UINT message, WPARAM wParam, LPAR
   }
 }
 
+// No limit of the control applies: EM_LIMITTEXT with the largest value.
+// HACK: a control that reads that value as -1 refuses every typed
+// character (Wine's rich edit does). A probe character shows it; such a
+// control gets the largest positive limit instead.
+void raiseTextLimit(HWND editor) {
+  SendMessageW(editor, EM_LIMITTEXT, 0xFFFFFFFF, 0);
+  SendMessageW(editor, WM_CHAR, L'x', 0);
+  if (GetWindowTextLengthW(editor) == 0) SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+  SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
 Editor* findEditor(HWND handle) {
   Editor* found = nullptr;
   state().editors.forEach([&](int, Editor& editor) {
@@ -218,7 +230,7 @@ NativeHandle makeEditor(int control, int x, int y, int width, int height) {
     editor.originalProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(themedEditorProc)));
   }
-  SendMessageW(handle, EM_LIMITTEXT, 0xFFFFFFFF, 0);
+  raiseTextLimit(handle);
   SetWindowPos(handle, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);

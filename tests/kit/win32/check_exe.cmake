@@ -1,0 +1,23 @@
+cmake_policy(SET CMP0057 NEW)
+# The built exe: a 32-bit GUI program with ASLR and DEP on that imports only
+# system DLLs. Run with -DOBJDUMP=... -DEXE=...
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "objdump could not read ${EXE}")
+endif()
+foreach(wanted "file format pei-i386" "Subsystem[\t ]+00000002" "DYNAMIC_BASE" "NX_COMPAT")
+  if(NOT headers MATCHES "${wanted}")
+    message(FATAL_ERROR "the exe lacks ${wanted}")
+  endif()
+endforeach()
+set(system_dlls kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll
+    advapi32.dll shell32.dll ole32.dll)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+foreach(import IN LISTS imports)
+  string(REPLACE "DLL Name: " "" dll "${import}")
+  string(STRIP "${dll}" dll)
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll IN_LIST system_dlls)
+    message(FATAL_ERROR "the exe imports ${dll}, which is not a system DLL")
+  endif()
+endforeach()

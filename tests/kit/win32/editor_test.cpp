@@ -1,0 +1,135 @@
+// The editor: the rich edit control it is made of, and its whole-text
+// operations.
+#include <string>
+
+#include "tests/kit/win32/win32_fixture.h"
+// After windows.h, which it needs.
+#include <richedit.h>
+
+namespace kit::win32::testing {
+namespace {
+
+TEST_F(Win32Kit, EditorIsARichEditControlInItsPlace) {
+  HWND control = editor();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(classOf(control), L"RichEdit20W");
+  // NOTE: the control drops WS_VSCROLL and WS_HSCROLL from its style while
+  // its text needs no scroll bar, and puts them back when it does.
+  const DWORD scrollBars = WS_VSCROLL | WS_HSCROLL;
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) | scrollBars, 0x503111C4u);
+  // The sunken edge only without visual styles; with them the theme's frame.
+  const bool clientEdge = GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE;
+  EXPECT_EQ(clientEdge, !state().visualStyles);
+  EXPECT_EQ(GetDlgCtrlID(control), EDITOR);
+  const RECT area = childRect(control);
+  EXPECT_EQ(area.left, 10);
+  EXPECT_EQ(area.top, 10);
+  EXPECT_EQ(area.right, 890);
+  EXPECT_EQ(area.bottom, 657);
+  // NOTE: Wine's rich edit takes the limit 0xFFFFFFFF as -1 and then lets
+  // nothing be typed; the kit gives it the largest positive limit instead.
+  const DWORD limit = static_cast<DWORD>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0));
+  EXPECT_TRUE(limit == 0xFFFFFFFFu || limit == 0x7FFFFFFFu) << std::hex << limit;
+  EXPECT_TRUE(SendMessageW(control, EM_GETEVENTMASK, 0, 0) & ENM_CHANGE);
+  EXPECT_EQ(controlText(EDITOR), u"") << "made empty";
+  Text tallAndWide;
+  for (int line = 0; line < 200; ++line) tallAndWide += Text(300, u'w') + u"\r\n";
+  setControlText(EDITOR, tallAndWide);
+  EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & scrollBars, static_cast<LONG>(scrollBars));
+}
+
+TEST_F(Win32Kit, EveryLineBreakComesBackAsCrLf) {
+  struct Case {
+    const char* what;
+    Text set;
+    Text read;
+  };
+  const Case cases[] = {
+      {"lone LF", u"a\nb", u"a\r\nb"},
+      {"lone CR", u"a\rb", u"a\r\nb"},
+      {"CR LF", u"a\r\nb", u"a\r\nb"},
+      {"an empty line between", u"a\n\nb", u"a\r\n\r\nb"},
+      {"mixed forms", u"1\r2\n3\r\n4", u"1\r\n2\r\n3\r\n4"},
+      {"a break at the end stays the last", u"a\r\n", u"a\r\n"},
+      {"a zero unit ends the text", Text(u"ab\0cd", 5), u"ab"},
+      {"tab and non-Latin text", u"\tж€😀", u"\tж€😀"},
+      {"empty text", u"", u""},
+  };
+  for (const Case& c : cases) {
+    setControlText(EDITOR, u"something before");
+    setControlText(EDITOR, c.set);
+    EXPECT_EQ(controlText(EDITOR), c.read) << c.what;
+  }
+}
+
+TEST_F(Win32Kit, TypingIntoTheNewEditorWorks) {
+  SendMessageW(editor(), WM_CHAR, L'a', 0);
+  SendMessageW(editor(), WM_CHAR, L'\t', 0);
+  EXPECT_EQ(controlText(EDITOR), u"a\t");
+}
+
+TEST_F(Win32Kit, LongTextIsTakenWhole) {
+  Text text;
+  for (int line = 0; line < 5000; ++line) text += u"line of twenty chars\r\n";  // 110,000 units
+  text += u"end";
+  setControlText(EDITOR, text);
+  EXPECT_EQ(controlText(EDITOR), text);
+  // Typing goes past the control's default limits too.
+  SendMessageW(editor(), EM_SETSEL, -1, -1);
+  SendMessageW(editor(), WM_CHAR, L'!', 0);
+  EXPECT_EQ(controlText(EDITOR), text + u"!");
+}
+
+TEST_F(Win32Kit, SettingTextQueuesNoEventButTypingDoes) {
+  setControlText(EDITOR, u"set by the program");
+  setControlText(EDITOR, u"");
+  setControlFont(EDITOR, nullptr);
+  setControlFont(EDITOR, nativeFontHandle(TEXT_FONT));
+  EXPECT_TRUE(pumpKit().empty());
+
+  SendMessageW(editor(), WM_CHAR, L'x', 0);
+  const std::vector<TakenEvent> expected = {{EVENT_GADGET, EDITOR}};
+  EXPECT_EQ(pumpKit(), expected);
+  EXPECT_EQ(controlText(EDITOR), u"x");
+}
+
+TEST_F(Win32Kit, SettingTextShowsTheStart) {
+  Text text;
+  for (int line = 0; line < 400; ++line)
+    text += u"a long line that runs on well past the right edge of the editor, " + Text(100, u'w') +
+            u"\r\n";
+  SendMessageW(editor(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x"));
+  SendMessageW(editor(), EM_SETSEL, -1, -1);
+  setControlText(EDITOR, text);
+  EXPECT_EQ(SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(GetScrollPos(editor(), SB_HORZ), 0);
+  DWORD start = 1, end = 1;
+  SendMessageW(editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 0u);
+}
+
+TEST_F(Win32Kit, FontChangeKeepsTheAutomaticColour) {
+  setControlText(EDITOR, u"coloured");
+  CHARFORMAT2W red{};
+  red.cbSize = sizeof(red);
+  red.dwMask = CFM_COLOR;
+  red.crTextColor = RGB(255, 0, 0);
+  SendMessageW(editor(), EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&red));
+  setControlFont(EDITOR, nativeFontHandle(TEXT_FONT));
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof(format);
+  SendMessageW(editor(), EM_SETSEL, 0, -1);
+  SendMessageW(editor(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  EXPECT_TRUE(format.dwEffects & CFE_AUTOCOLOR);
+}
+
+TEST_F(Win32Kit, UnknownControlIsLeftAlone) {
+  setControlText(3, u"nowhere");
+  EXPECT_EQ(controlText(3), u"");
+  setControlFont(3, nullptr);
+}
+
+}  // namespace
+}  // namespace kit::win32::testing

@@ -1,0 +1,126 @@
+// Message boxes and file dialogs: owned by the program's foreground window,
+// the program's other windows disabled and brought down from topmost while
+// they are up. A helper thread looks at them and closes them.
+#include <string>
+#include <thread>
+
+#include "tests/kit/win32/win32_fixture.h"
+// After windows.h, which they need.
+#include <commdlg.h>
+#include <dlgs.h>
+
+namespace kit::win32::testing {
+namespace {
+
+struct Seen {
+  bool found = false;
+  HWND owner = nullptr;
+  bool otherEnabled = true;
+  bool otherTopmost = true;
+  bool mainEnabled = true;
+  std::wstring nameBox;
+  std::wstring text;
+};
+
+// Waits for a top-level dialog with that title on the test's thread, notes
+// what it sees, then presses a button.
+std::thread watchDialog(const wchar_t* title, HWND main, HWND other, int button, Seen& seen) {
+  return std::thread([=, &seen] {
+    HWND dialog = nullptr;
+    for (int tries = 0; tries < 400 && !dialog; ++tries) {
+      dialog = FindWindowW(L"#32770", title);
+      if (!dialog) Sleep(25);
+    }
+    if (!dialog) return;
+    Sleep(200);  // let the dialog finish its start-up
+    seen.found = true;
+    seen.owner = GetWindow(dialog, GW_OWNER);
+    seen.otherEnabled = IsWindowEnabled(other);
+    seen.otherTopmost = GetWindowLongW(other, GWL_EXSTYLE) & WS_EX_TOPMOST;
+    seen.mainEnabled = IsWindowEnabled(main);
+    wchar_t text[512] = {};
+    // The message box's text is its static control 0xFFFF.
+    GetDlgItemTextW(dialog, 0xFFFF, text, 512);
+    seen.text = text;
+    // The Explorer dialog's name box: the edit of combo box cmb13 (or edt1).
+    HWND name = GetDlgItem(dialog, cmb13);
+    if (!name) name = GetDlgItem(dialog, edt1);
+    if (name) {
+      GetWindowTextW(name, text, 512);
+      seen.nameBox = text;
+    }
+    PostMessageW(dialog, WM_COMMAND, button, 0);
+  });
+}
+
+class Win32Modal : public Win32Kit {
+ protected:
+  void SetUp() override {
+    Win32Kit::SetUp();
+    other_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"another window of ours",
+                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(window());
+    SetActiveWindow(window());
+    SetFocus(editor());
+    pumpKit();
+  }
+  void TearDown() override {
+    DestroyWindow(other_);
+    Win32Kit::TearDown();
+  }
+  void expectRestored() {
+    EXPECT_TRUE(IsWindowEnabled(other_));
+    EXPECT_TRUE(GetWindowLongW(other_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(IsWindowEnabled(window()));
+  }
+  HWND other_ = nullptr;
+};
+
+TEST_F(Win32Modal, MessageBoxIsOwnedAndModal) {
+  ASSERT_EQ(GetForegroundWindow(), window());
+  Seen seen;
+  std::thread watcher = watchDialog(L"Help", window(), other_, IDOK, seen);
+  const int pressed = showMessage(u"Help", u"the help text ", 0);
+  watcher.join();
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.owner, window());
+  EXPECT_EQ(seen.text, L"the help text ");
+  EXPECT_FALSE(seen.mainEnabled) << "the owner is disabled by the box itself";
+  EXPECT_FALSE(seen.otherEnabled);
+  EXPECT_FALSE(seen.otherTopmost);
+  EXPECT_EQ(pressed, IDOK);
+  expectRestored();
+  pumpKit();
+  EXPECT_EQ(GetFocus(), editor()) << "typing continues in the editor";
+}
+
+TEST_F(Win32Modal, SaveDialogProposesTheNameAndCancelGivesEmpty) {
+  Seen seen;
+  std::thread watcher =
+      watchDialog(L"Please choose file to save", window(), other_, IDCANCEL, seen);
+  const Text chosen = askSavePath(u"Please choose file to save", u"desktop:\\nonamed.txt",
+                                  u"All files (*.*)|*.*", 0);
+  watcher.join();
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(chosen, u"");
+  EXPECT_EQ(seen.owner, window());
+  EXPECT_EQ(seen.nameBox, L"nonamed.txt");
+  EXPECT_FALSE(seen.otherEnabled);
+  expectRestored();
+}
+
+TEST_F(Win32Modal, OpenDialogStartsWithAnEmptyName) {
+  Seen seen;
+  std::thread watcher = watchDialog(L"Choose the movie to play", window(), other_, IDCANCEL, seen);
+  const Text chosen = askOpenPath(u"Choose the movie to play", u"", u"All files (*.*)|*.*", 0);
+  watcher.join();
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(chosen, u"");
+  EXPECT_EQ(seen.owner, window());
+  EXPECT_EQ(seen.nameBox, L"");
+  expectRestored();
+}
+
+}  // namespace
+}  // namespace kit::win32::testing
