@@ -21,7 +21,7 @@ struct FileFilter {
 struct DialogArguments {
   Text title;
   Text filterList;                  // the pattern with each '|' as a zero unit, closed by two zeros
-  std::vector<FileFilter> filters;  // the same pairs, for toolkits that take a list
+  std::vector<FileFilter> filters;  // the same pairs, up to an empty description
   int filterIndex = 1;              // counted from 1: patternIndex + 1
   Text startFolder;                 // before the default's last backslash, or empty
   Text proposedName;                // after it; empty when the name rule drops it

@@ -146,6 +146,9 @@ TEST(ShiftDate, Cases) {
 
 // The current date against the C library's local time, read on both sides
 // of the call; a second that turns over meanwhile makes it try again.
+// NOTE: under Wine the C runtime reads TZ only in its own syntax ("JST-9"),
+// taking a zone name such as "Asia/Tokyo" as UTC, while the system's clock
+// follows the host's zone; with TZ unset or in that syntax both agree.
 TEST(NowDate, IsTheLocalWallClock) {
   for (int attempt = 0; attempt < 10; ++attempt) {
     const std::time_t before = std::time(nullptr);
