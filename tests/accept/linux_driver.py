@@ -299,10 +299,12 @@ class LinuxDriver(Driver):
     platform = "linux"
     features = frozenset({"clock", "full_device", "non_text_clipboard"})
 
-    def __init__(self, session, exe, scratch):
+    def __init__(self, session, exe, scratch, cwd):
         """session: a started XSession; exe: the built binary; scratch: an
-        empty folder of the driver's own (never the scenario's folder)."""
+        empty folder of the driver's own (never the scenario's folder); cwd:
+        the program's working folder."""
         self.session = session
+        self.cwd = cwd
         self.a11y = A11y(session)
         self.exe = exe
         self.scratch = scratch
@@ -354,17 +356,17 @@ class LinuxDriver(Driver):
     # ---------------------------------------------------------- lifecycle
 
     def start(self, clock=None):
-        cwd = tempfile.mkdtemp(prefix="cwd-", dir=self.scratch)
         # Qt publishes its widgets on the accessibility bus only when asked.
         extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-        argv = [self.exe]
         if clock is not None:
             # The program's clock is the local wall clock alone; with TZ=UTC
             # local and universal time agree, so the faked moment is exact.
-            extra.update({"TZ": "UTC", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
-            argv = ["faketime", clock] + argv
+            # NOTE: the faketime command forks, so the window would carry
+            # another process id; preloading its library keeps ours.
+            extra.update({"TZ": "UTC", "LD_PRELOAD": _faketime_library(), "FAKETIME": "@" + clock,
+                          "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
         self.log = open(os.path.join(self.scratch, "ruvo.log"), "wb")
-        self.proc = subprocess.Popen(argv, cwd=cwd, env=self.session.env(extra),
+        self.proc = subprocess.Popen([self.exe], cwd=self.cwd, env=self.session.env(extra),
                                      stdout=self.log, stderr=subprocess.STDOUT)
 
         def main_window():
@@ -413,8 +415,14 @@ class LinuxDriver(Driver):
 
         entry = poll(shown_item, what="the %r menu to drop down with %r" % (heading, item))
         self._click(*entry.centre())
-        poll(lambda: not head.find("popup menu", depth=1).state & STATE_SHOWING,
-             what="the %r menu to close" % heading)
+
+        def closed():
+            if not self.running():
+                return True  # Quit
+            popup = head.find("popup menu", depth=1)
+            return popup is None or not popup.state & STATE_SHOWING
+
+        poll(closed, what="the %r menu to close" % heading)
 
     def keys(self, combo):
         self._x("xdotool", "key", "--clearmodifiers", combo)
@@ -465,6 +473,17 @@ class LinuxDriver(Driver):
 
         data = poll(complete, what="the scratch save to be written")
         return data[:-2].decode("utf-8", errors="surrogateescape")
+
+    def status_text(self):
+        bar = poll(lambda: self._frame().find("status bar", depth=2), what="the status bar")
+
+        def texts():
+            # The field's text is the bar's own name or that of a label in it.
+            names = [bar.name] + [n.name for n in bar.children() if n.role == "label"]
+            return [n for n in names if n]
+
+        found = texts()
+        return found[0] if found else ""
 
     def editor_has_focus(self):
         return bool(self._frame().state & STATE_ACTIVE and self._editor().state & STATE_FOCUSED)
@@ -556,6 +575,14 @@ class LinuxDriver(Driver):
                                        check=False, binary=True)
                 return out.decode("utf-8", errors="surrogateescape")
         return None
+
+
+def _faketime_library():
+    for folder in ("/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/faketime", "/usr/local/lib/faketime"):
+        path = os.path.join(folder, "libfaketime.so.1")
+        if os.path.exists(path):
+            return path
+    raise DriverError("libfaketime.so.1 not found (Debian package faketime)")
 
 
 def _unquote_xprop(value):

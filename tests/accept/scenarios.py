@@ -294,7 +294,10 @@ def scenario_save_cancelled_says_so(d, folder):
 
 
 def scenario_save_writes_the_text_and_names_the_file(d, folder):
-    start_typing(d, "line 1\nline \u00e9 2")
+    # Typed keys carry only ASCII reliably; the accented line comes by Paste.
+    d.start()
+    d.set_clipboard("line 1\nline \u00e9 2")
+    d.menu("Edit", "Paste")
     path = os.path.join(folder, "list.txt")
     save_file(d, path)
     expect(d.caption(), d.native_path(path) + "-Ruvo", "caption after Save")
