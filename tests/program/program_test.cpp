@@ -165,7 +165,7 @@ TEST(ProgramHelp, InfoNamesTheMakerAndAboutHoldsTheWholeHelpText) {
       result.commands[0].rfind("showMessage \"Ruvo\" \"A Brantiver Inc. Software. Website:", 0),
       0u);
   // The box text between its quotes: 192 characters, the last a space.
-  const std::string text = HELP_BOX.substr(19, HELP_BOX.size() - 19 - 3);
+  const std::string text = HELP_BOX.substr(20, HELP_BOX.size() - 20 - 3);
   EXPECT_EQ(text.size(), 192u);
   EXPECT_EQ(text.back(), ' ');
 }
@@ -179,7 +179,8 @@ TEST(ProgramClipboard, CopyAllAndPasteBindTheirKeysOnceEach) {
   EXPECT_EQ(result.commands[0], "copyToClipboard \"\"");
   EXPECT_EQ(result.commands[19], "bindShortcut 0 131139 5 entries=3");
   EXPECT_EQ(result.commands[20], "clipboardContents");
-  EXPECT_EQ(result.commands[21], "setControlText 14 \"from elsewhere\"");
+  // Copy All of the empty editor replaced what the clipboard held.
+  EXPECT_EQ(result.commands[21], "setControlText 14 \"\"");
   EXPECT_EQ(result.commands[22], "bindShortcut 0 131158 6 entries=4");
 }
 
