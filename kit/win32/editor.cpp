@@ -40,7 +40,14 @@ bool commonControlsSixInUse() {
   auto getVersion = lookUp<DLLGETVERSIONPROC>(commonControls, "DllGetVersion");
   DLLVERSIONINFO version{};
   version.cbSize = sizeof(version);
-  return getVersion && SUCCEEDED(getVersion(&version)) && version.dwMajorVersion >= 6;
+  if (getVersion && SUCCEEDED(getVersion(&version)) && version.dwMajorVersion >= 6) return true;
+  // HACK: Wine's common controls 6 answer DllGetVersion, and carry a version
+  // record, of 5.81. What tells is that the manifest's activation context
+  // redirects comctl32.dll to the side-by-side library.
+  ACTCTX_SECTION_KEYED_DATA redirection{};
+  redirection.cbSize = sizeof(redirection);
+  return FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION,
+                                  L"comctl32.dll", &redirection) != 0;
 }
 
 // The first editor loads the control's library and the theme functions.

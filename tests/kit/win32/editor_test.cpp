@@ -20,6 +20,16 @@ TEST_F(Win32Kit, EditorIsARichEditControlInItsPlace) {
   // The sunken edge only without visual styles; with them the theme's frame.
   const bool clientEdge = GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE;
   EXPECT_EQ(clientEdge, !state().visualStyles);
+  if (state().visualStyles) {
+    // The text area lies 1 pixel inside the theme frame's content rectangle.
+    RECT outer, client;
+    GetWindowRect(control, &outer);
+    GetClientRect(control, &client);
+    MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_GE(client.left - outer.left, 2);
+    EXPECT_GE(client.top - outer.top, 2);
+    EXPECT_LE(client.left - outer.left, 4);
+  }
   EXPECT_EQ(GetDlgCtrlID(control), EDITOR);
   const RECT area = childRect(control);
   EXPECT_EQ(area.left, 10);
