@@ -168,6 +168,10 @@ Editor* findEditor(HWND handle) {
 }
 
 // Every line break, CR LF, lone CR or lone LF, as CR LF.
+// NOTE: rich edit 2.0 and later keep a paragraph as one CR; WM_GETTEXT gives
+// it back as CR LF on Windows and on Wine, but EM_GETTEXTEX without
+// GT_USECRLF and the older control give CR alone. Reading through here
+// gives CR LF whatever the control did.
 Text withCrLf(const wchar_t* units, std::size_t count) {
   Text text;
   text.reserve(count + count / 16);
@@ -183,6 +187,21 @@ Text withCrLf(const wchar_t* units, std::size_t count) {
     }
   }
   return text;
+}
+
+// Every line break as a lone CR.
+Text withCrOnly(const Text& text) {
+  Text plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\n') {
+      plain += u'\r';
+    } else {
+      plain += text[i];
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    }
+  }
+  return plain;
 }
 
 }  // namespace
@@ -271,7 +290,14 @@ void setControlText(int control, const Text& text) {
     return;
   }
   SendMessageW(handle, WM_HSCROLL, SB_LEFT, 0);
-  SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(text)));
+  // HACK: rich edit reads CR CR LF as one soft break (Wine's shows it as a
+  // space), not as a lone CR and a CR LF: such a text goes in with every
+  // break as a plain CR, the control's own paragraph mark.
+  const bool crCrLf = text.find(u"\r\r\n") != Text::npos;
+  Text plain;
+  if (crCrLf) plain = withCrOnly(text);
+  const Text& given = crCrLf ? plain : text;
+  SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(given)));
   SendMessageW(handle, EM_SETSEL, 0, 0);
   SendMessageW(handle, EM_SCROLLCARET, 0, 0);
 }

@@ -60,6 +60,8 @@ TEST_F(Win32Kit, EveryLineBreakComesBackAsCrLf) {
       {"CR LF", u"a\r\nb", u"a\r\nb"},
       {"an empty line between", u"a\n\nb", u"a\r\n\r\nb"},
       {"mixed forms", u"1\r2\n3\r\n4", u"1\r\n2\r\n3\r\n4"},
+      {"lone CR then CR LF, not a soft break", u"a\r\r\nb", u"a\r\n\r\nb"},
+      {"lone LF then CR", u"a\n\rb", u"a\r\n\r\nb"},
       {"a break at the end stays the last", u"a\r\n", u"a\r\n"},
       {"a zero unit ends the text", Text(u"ab\0cd", 5), u"ab"},
       {"tab and non-Latin text", u"\tж€😀", u"\tж€😀"},
