@@ -1,6 +1,9 @@
 // showMessage, and the modality that message boxes and file dialogs share.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "kit/qt/qt_kit.h"
@@ -18,16 +21,17 @@ QWidget* dialogOwner() {
 
 int runModal(QDialog& dialog) {
   // NOTE: Qt drops the close request of a window that a modal dialog blocks.
-  // HACK: the dialog is not modal to Qt; the program's windows are disabled
-  // instead, which keeps their input away and lets close requests through.
+  // HACK: the dialog is not modal to Qt; the contents of the program's
+  // windows are disabled instead, which keeps their input away and lets
+  // close requests through.
   std::vector<QPointer<KitWindow>> disabled;
   state().windows.forEach([&](int, const WindowRecord& record) {
     KitWindow* window = record.window.data();
-    if (!window || !window->isVisible() || !window->isEnabled()) return;
+    if (!window || !window->isVisible() || !window->inputEnabled()) return;
     window->rememberFocus();
     disabled.emplace_back(window);
   });
-  for (const QPointer<KitWindow>& window : disabled) window->setEnabled(false);
+  for (const QPointer<KitWindow>& window : disabled) window->setInputEnabled(false);
   dialog.setWindowModality(Qt::NonModal);
   QEventLoop loop;
   QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -39,7 +43,7 @@ int runModal(QDialog& dialog) {
   dialog.hide();
   QWidget* owner = dialog.parentWidget();
   for (const QPointer<KitWindow>& window : disabled)
-    if (window) window->setEnabled(true);
+    if (window) window->setInputEnabled(true);
   if (auto* window = dynamic_cast<KitWindow*>(owner)) {
     window->activateWindow();
     window->restoreFocus();
@@ -47,12 +51,37 @@ int runModal(QDialog& dialog) {
   return result;
 }
 
+namespace {
+
+// Ctrl+C copies the box, as the system's message box does: its title, text
+// and buttons between dashed lines.
+class MessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event != QKeySequence::Copy) {
+      QMessageBox::keyPressEvent(event);
+      return;
+    }
+    const QString rule = QStringLiteral("---------------------------\n");
+    QString buttonTexts;
+    for (QAbstractButton* button : buttons()) buttonTexts += button->text().remove('&') + "   ";
+    QGuiApplication::clipboard()->setText(rule + windowTitle() + '\n' + rule + text() + '\n' +
+                                          rule + buttonTexts + '\n' + rule);
+    event->accept();
+  }
+};
+
+}  // namespace
+
 }  // namespace kit::qt
 
 namespace kit {
 
 int showMessage(const Text& title, const Text& text, int) {
-  QMessageBox box(qt::dialogOwner());
+  qt::MessageBox box(qt::dialogOwner());
   box.setWindowTitle(qt::toQString(title));
   box.setText(qt::toQString(text));
   box.setTextFormat(Qt::PlainText);

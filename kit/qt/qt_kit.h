@@ -59,6 +59,10 @@ class KitWindow : public QWidget {
   void layOut();
   void rememberFocus();
   void restoreFocus();
+  // Takes input away from the window's contents, not from the window: a
+  // disabled window would disable the dialogs it owns as well.
+  void setInputEnabled(bool enabled);
+  bool inputEnabled() const;
 
   core::ShortcutTable shortcuts;
   std::vector<QPointer<QWidget>> tabStops;  // in creation order

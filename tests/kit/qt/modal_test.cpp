@@ -13,7 +13,7 @@
 
 #include "app/ids.h"
 #include "tests/kit/qt/qt_fixture.h"
-#include "tests/kit/qt/x11_close.h"
+#include "tests/kit/qt/x11_helpers.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -43,6 +43,13 @@ void whileShown(const std::function<void(Dialog&)>& inside, const std::function<
     inside(*dialog);
   };
   QTimer::singleShot(20, poll);
+  // A failed check inside must not leave the dialog up for ever.
+  QTimer rescue;
+  rescue.setSingleShot(true);
+  QObject::connect(&rescue, &QTimer::timeout, [] {
+    if (Dialog* dialog = openDialog<Dialog>()) dialog->reject();
+  });
+  rescue.start(5000);
   show();
   EXPECT_TRUE(ran);
 }
@@ -70,7 +77,8 @@ TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {
   setControlText(ruvo::EDITOR_GADGET, u"text");
   whileShown<QMessageBox>(
       [&](QMessageBox& box) {
-        EXPECT_FALSE(window().isEnabled());
+        EXPECT_FALSE(window().inputEnabled());
+        EXPECT_TRUE(box.isEnabled());
         QTest::keyClicks(&editor(), "typed");
         window().shortcuts.bind(ruvo::CTRL_C, ruvo::CMD_COPY_ALL);
         QTest::keyClick(&editor(), Qt::Key_C, Qt::ControlModifier);
@@ -79,12 +87,18 @@ TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {
         QTest::keyClick(&box, Qt::Key_Return);
       },
       [] { showMessage(u"Ruvo", u"Couldn't open the file!"); });
-  const std::vector<core::Event> queued = events();
-  ASSERT_EQ(queued.size(), 1u);
-  EXPECT_EQ(queued[0].code, EVENT_CLOSE_WINDOW);
-  EXPECT_EQ(queued[0].object, ruvo::MAIN_WINDOW);
+  // The editor's focus changes are queued too; no command is.
+  int closes = 0;
+  for (const core::Event& event : events()) {
+    EXPECT_NE(event.code, EVENT_MENU);
+    if (event.code == EVENT_CLOSE_WINDOW) {
+      ++closes;
+      EXPECT_EQ(event.object, ruvo::MAIN_WINDOW);
+    }
+  }
+  EXPECT_EQ(closes, 1);
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"text");
-  EXPECT_TRUE(window().isEnabled());
+  EXPECT_TRUE(window().inputEnabled());
   EXPECT_TRUE(window().isVisible());
   // Typing continues in the editor.
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -125,7 +139,7 @@ TEST_F(Modal, AllFilesMatchesNamesWithoutADot) {
   QFile(folder.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
   whileShown<QFileDialog>(
       [&](QFileDialog& dialog) {
-        EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters().value(0));
+        EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("All files (*.*)"));
         dialog.setDirectory(folder.path());
         auto* files = dialog.findChild<QFileSystemModel*>();
         ASSERT_NE(files, nullptr);
@@ -159,7 +173,10 @@ TEST_F(Modal, SaveDialogProposesTheNameAndCancelGivesEmptyText) {
 
 TEST_F(Modal, APathPastTheBufferCountsAsACancel) {
   QTemporaryDir folder;
-  const QString longName = folder.filePath(QString(300 - folder.path().size(), QLatin1Char('n')));
+  // Each name within the system's limit, the whole path past 259 units.
+  const QString deep = folder.filePath(QString(200, QLatin1Char('d')));
+  ASSERT_TRUE(QDir().mkpath(deep));
+  const QString longName = deep + QLatin1Char('/') + QString(100, QLatin1Char('n'));
   Text chosen = u"unchanged";
   whileShown<QFileDialog>(
       [&](QFileDialog& dialog) {

@@ -60,9 +60,9 @@ TEST_F(Shortcuts, TabInTheEditorTypesOneTabEvenOverASelection) {
 
   // Across lines the widget would indent them; the field replaces them.
   setControlText(ruvo::EDITOR_GADGET, u"one\ntwo\nthree");
-  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 1UL, 9L);
+  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 1UL, 10L);  // "ne\r\ntwo\r\n"
   QTest::keyClick(&editor(), Qt::Key_Tab);
-  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"o\three");
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"o\tthree");
   EXPECT_TRUE(menuCommands(events()).empty());
   EXPECT_EQ(QApplication::focusWidget(), &editor());
 }

@@ -108,7 +108,7 @@ TEST_F(Window, AnAmpersandIsShownNotMadeAnAccessKey) {
 
 TEST_F(Window, FontHeightFollowsTheScreenResolution) {
   const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-  if (const char* expected = std::getenv("RUVO_EXPECT_DPI")) {
+  if (const char* expected = std::getenv("RUVO_FONT_DPI")) {
     EXPECT_EQ(dpi, std::atoi(expected));
   }
   const auto* font = static_cast<const QFont*>(nativeFontHandle(ruvo::TEXT_FONT));

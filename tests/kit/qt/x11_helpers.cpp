@@ -1,6 +1,6 @@
 // Kept apart: the X11 headers define names (KeyPress, None, Bool) that Qt's
 // own headers use.
-#include "tests/kit/qt/x11_close.h"
+#include "tests/kit/qt/x11_helpers.h"
 
 #include <X11/Xlib.h>
 
