@@ -290,9 +290,9 @@ void setControlText(int control, const Text& text) {
     return;
   }
   SendMessageW(handle, WM_HSCROLL, SB_LEFT, 0);
-  // HACK: rich edit reads CR CR LF as one soft break (Wine's shows it as a
-  // space), not as a lone CR and a CR LF: such a text goes in with every
-  // break as a plain CR, the control's own paragraph mark.
+  // HACK: rich edit may read CR CR LF as one soft line break (Wine's turns
+  // it into a space) instead of a lone CR and a CR LF: such a text goes in
+  // with every break as a plain CR, the control's own paragraph mark.
   const bool crCrLf = text.find(u"\r\r\n") != Text::npos;
   Text plain;
   if (crCrLf) plain = withCrOnly(text);
