@@ -100,6 +100,9 @@ class XSession:
         # openbox is ready once it has claimed the root window.
         poll(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
              what="openbox to manage the display")
+        # Starting the accessibility bus here keeps its launch out of the
+        # first program's start-up.
+        self.a11y_address()
 
     def env(self, extra=None):
         env = dict(os.environ)
@@ -308,7 +311,7 @@ class LinuxDriver(Driver):
         self.a11y = A11y(session)
         self.exe = exe
         self.scratch = scratch
-        self.proc = self.window = self.dialog = self.log = None
+        self.proc = self.window = self.dialog = self.log = self.frame = None
         self.saves = 0
 
     # ------------------------------------------------------------ helpers
@@ -324,7 +327,17 @@ class LinuxDriver(Driver):
         return [w for w in self._app().children() if w.state & STATE_SHOWING]
 
     def _frame(self):
-        return poll(lambda: self._app().find("frame", depth=1), what="the main window on the accessibility bus")
+        # The main window is the program's top-level object that holds the
+        # menu bar; its role depends on the widget class the kit uses.
+        if self.frame is None:
+            def find():
+                for w in self._app().children():
+                    if w.find("menu bar", depth=2):
+                        return w
+                return None
+
+            self.frame = poll(find, what="the main window on the accessibility bus")
+        return self.frame
 
     def _x_window(self, title):
         """X window id of the program's visible top-level window with that title."""
@@ -356,6 +369,7 @@ class LinuxDriver(Driver):
     # ---------------------------------------------------------- lifecycle
 
     def start(self, clock=None):
+        self.frame = None
         # Qt publishes its widgets on the accessibility bus only when asked.
         extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
         if clock is not None:
@@ -374,7 +388,7 @@ class LinuxDriver(Driver):
                 raise DriverError("the program ended at start with exit code %s" % self.proc.returncode)
             return self._x_window(MAIN_CAPTION)
 
-        self.window = poll(main_window, what="the main window to be shown")
+        self.window = poll(main_window, timeout=2 * TIMEOUT, what="the main window to be shown")
         self._activate(self.window)
 
     def wait_exit(self, timeout=TIMEOUT):
@@ -475,7 +489,8 @@ class LinuxDriver(Driver):
         return data[:-2].decode("utf-8", errors="surrogateescape")
 
     def status_text(self):
-        bar = poll(lambda: self._frame().find("status bar", depth=2), what="the status bar")
+        bar = poll(lambda: self._frame().find("status bar", depth=2)
+                   or self._frame().find(None, "Status bar", depth=2), what="the status bar")
 
         def texts():
             # The field's text is the bar's own name or that of a label in it.

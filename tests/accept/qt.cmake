@@ -1,0 +1,17 @@
+# The user-level scenarios on the Linux binary: each scenario in
+# scenarios.py is one test, and each run starts its own Xvfb display, so the
+# tests may run in parallel.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/scenarios.py)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/scenarios.py ruvo_scenario_lines REGEX "^def scenario_")
+foreach(line IN LISTS ruvo_scenario_lines)
+  string(REGEX REPLACE "^def scenario_([A-Za-z0-9_]+)\\(.*$" "\\1" scenario "${line}")
+  add_test(NAME accept_linux.${scenario}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_linux.py
+                   --exe $<TARGET_FILE:ruvo> --only ${scenario})
+  set_tests_properties(accept_linux.${scenario} PROPERTIES
+                       LABELS accept TIMEOUT 300
+                       SKIP_REGULAR_EXPRESSION "OK \\(skipped=")
+endforeach()
