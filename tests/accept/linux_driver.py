@@ -493,8 +493,11 @@ class LinuxDriver(Driver):
                    or self._frame().find(None, "Status bar", depth=2), what="the status bar")
 
         def texts():
-            # The field's text is the bar's own name or that of a label in it.
-            names = [bar.name] + [n.name for n in bar.children() if n.role == "label"]
+            # The field is a label in the bar; a bare status bar shows its
+            # message as its own name.
+            names = [n.name for n in bar.children() if n.role == "label"]
+            if bar.role == "status bar":
+                names.append(bar.name)
             return [n for n in names if n]
 
         found = texts()
@@ -513,7 +516,12 @@ class LinuxDriver(Driver):
         box = poll(self._message_box, timeout=timeout, what="a message box")
         # The box's text is its one label; its title is the window's name,
         # which must agree with what the window manager shows.
-        label = poll(lambda: box.find("label", depth=2), what="the message box's text")
+        def label():
+            # The box's icon and button row are unnamed; its text is the
+            # one named label.
+            return next((n for n in box.children() if n.role == "label" and n.name), None)
+
+        label = poll(label, what="the message box's text")
         window = poll(lambda: self._x_window(box.name), what="the message box's X window")
         return self._x_title(window), label.name
 

@@ -163,6 +163,7 @@ def scenario_ctrl_c_copies_the_selection_until_copy_all_is_used(d, folder):
     wait_clipboard(d, "hello world", "clipboard after Copy All")
     # From now on Ctrl+C is Copy All: the whole text, whatever is selected.
     d.set_clipboard("something else")
+    d.keys("End")
     d.type_text(" again")
     d.keys("shift+Left")
     d.keys("ctrl+c")
