@@ -74,6 +74,11 @@ long colourValue(const QColor& colour) {
   return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
 }
 
+// The caret stops blinking after this long without input, as the desktop's
+// text fields do; each blink repaints the caret's line, which costs time in
+// proportion to its length.
+constexpr int CARET_BLINK_MILLISECONDS = 10000;
+
 // Input methods read the text around the caret; the widget would hand them
 // the caret's whole line, which can be megabytes long.
 constexpr int SURROUNDING_CHARACTERS = 256;
@@ -84,6 +89,9 @@ KitEditor::KitEditor(int control, int window, QWidget* parent)
     : QsciScintillaBase(parent), control_(control), window_(window) {
   configure();
   setAccessibleName(QStringLiteral("Text"));
+  caretTimeout_.setSingleShot(true);
+  caretTimeout_.setInterval(CARET_BLINK_MILLISECONDS);
+  connect(&caretTimeout_, &QTimer::timeout, this, [this] { SendScintilla(SCI_SETCARETPERIOD, 0); });
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char* text, int length, int, int, int, int, int,
                  int) { onModified(position, type, text, length); });
@@ -220,6 +228,29 @@ void KitEditor::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QsciScintillaBase::keyPressEvent(event);
+}
+
+void KitEditor::wakeCaret() {
+  if (!caretTimeout_.isActive())
+    SendScintilla(SCI_SETCARETPERIOD, QApplication::cursorFlashTime() / 2);
+  caretTimeout_.start();
+}
+
+bool KitEditor::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+      wakeCaret();
+      break;
+    case QEvent::FocusOut:
+      caretTimeout_.stop();
+      break;
+    default:
+      break;
+  }
+  return QsciScintillaBase::event(event);
 }
 
 void KitEditor::focusInEvent(QFocusEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QTimer>
+
 #include <string_view>
 
 #include "kit/qt/qt_kit.h"
@@ -33,6 +35,7 @@ class KitEditor : public QsciScintillaBase {
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  bool event(QEvent* event) override;
 
  private:
   void configure();
@@ -40,11 +43,13 @@ class KitEditor : public QsciScintillaBase {
   void applyColours();
   void reportChange();
   void onModified(int position, int type, const char* text, int length);
+  void wakeCaret();
 
   int control_;
   int window_;
   bool settingText_ = false;
   QFont font_;
+  QTimer caretTimeout_;
 };
 
 // Installs the editor's own accessibility interface (once, before the first
