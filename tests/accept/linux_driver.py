@@ -363,8 +363,10 @@ class LinuxDriver(Driver):
              what="window %d to become active" % window)
 
     def _click(self, x, y):
-        self._x("xdotool", "mousemove", "--sync", str(x), str(y))
-        self._x("xdotool", "click", "1")
+        # NOTE: "mousemove --sync" waits for a motion that never comes when
+        # the pointer already stands there; the server keeps XTEST events in
+        # order, so the click lands after the move without it.
+        self._x("xdotool", "mousemove", str(x), str(y), "click", "1")
 
     # ---------------------------------------------------------- lifecycle
 
@@ -388,7 +390,12 @@ class LinuxDriver(Driver):
                 raise DriverError("the program ended at start with exit code %s" % self.proc.returncode)
             return self._x_window(MAIN_CAPTION)
 
-        self.window = poll(main_window, timeout=2 * TIMEOUT, what="the main window to be shown")
+        try:
+            self.window = poll(main_window, timeout=2 * TIMEOUT, what="the main window to be shown")
+        except DriverError as error:
+            out = self._x("xdotool", "search", "--all", "--pid", str(self.proc.pid), "--name", "", check=False)
+            seen = [(w, self._x_title(int(w))) for w in out.split()]
+            raise DriverError("%s; the program's windows: %r" % (error, seen)) from None
         self._activate(self.window)
 
     def wait_exit(self, timeout=TIMEOUT):

@@ -324,14 +324,17 @@ def scenario_save_over_an_existing_file_replaces_it(d, folder):
     wait_for(lambda: read(path) == b"new\r\n", "the old file to be replaced by the new text")
 
 
-def scenario_save_to_a_full_device(d, folder):
-    # The file can be created, so nothing is reported; the failed write goes
-    # unnoticed and the program carries on.
+def scenario_save_to_a_full_device_says_so(d, folder):
+    # A device that is always full cannot be made an empty file to write
+    # into, so the save fails as a file that may not be written does.
     d.skip_unless("full_device", "needs a device that is always full")
     start_typing(d, "lost words")
-    save_file(d, d.full_device_path())
-    if not d.no_message():
-        raise AssertionError("saving to a full device showed %r" % (d.message(),))
+    path = d.full_device_path()
+    d.menu("File", "Save")
+    d.file_dialog(SAVE_TITLE)
+    d.choose_path(path)
+    expect_message(d, SAVE_FAILED, "message after saving to a full device")
+    expect(d.caption(), path + "-Ruvo", "caption after saving to a full device")
     d.type_text("!")
     expect(d.editor_text(), "lost words!", "text after saving to a full device")
 
