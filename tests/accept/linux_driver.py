@@ -394,7 +394,8 @@ class LinuxDriver(Driver):
             self.window = poll(main_window, timeout=2 * TIMEOUT, what="the main window to be shown")
         except DriverError as error:
             out = self._x("xdotool", "search", "--all", "--pid", str(self.proc.pid), "--name", "", check=False)
-            seen = [(w, self._x_title(int(w))) for w in out.split()]
+            seen = [(w, self._x_title(int(w)), "viewable" if "IsViewable" in self._x("xwininfo", "-id", w,
+                     check=False) else "not viewable") for w in out.split()]
             raise DriverError("%s; the program's windows: %r" % (error, seen)) from None
         self._activate(self.window)
 
