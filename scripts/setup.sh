@@ -11,7 +11,7 @@ linux_packages=(
   qt6-base-dev libqscintilla2-qt6-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils openbox wmctrl faketime fonts-dejavu-core
-  desktop-file-utils appstream
+  desktop-file-utils appstream dbus-daemon at-spi2-core systemd
 )
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
 
