@@ -4,7 +4,7 @@ Input is real X input through the XTEST extension (xdotool), at the screen
 positions that the Win32 API reports: Wine maps its screen onto the X root
 window one to one. Characters that have no key on the keyboard map are typed
 as Unicode key strokes (SendInput). The window manager (openbox) turns close
-requests into WM_DELETE_WINDOW; faketime sets the program's clock.
+requests into WM_DELETE_WINDOW. A full disk is a one-page tmpfs (needs root).
 
 What the program shows is read by the probe (win32_probe/), a Win32 console
 program that runs in the same Wine session and answers one line of JSON per
@@ -92,6 +92,7 @@ class WineSession:
         self.xvfb = self.wm = self.server = self.probe = None
         self.display = None
         self.home = tempfile.mkdtemp(prefix="ruvo-wine-")
+        self.full_folder = None
 
     def start(self):
         try:
@@ -116,11 +117,11 @@ class WineSession:
 
         # A wineserver left from an earlier run of this prefix would know
         # another display.
-        self.run(["wineserver", "-k"], check=False)
+        self.quiet(["wineserver", "-k"])
         os.makedirs(self.prefix, exist_ok=True)
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
-            self.run(["wineboot", "--init"], check=False, timeout=PREFIX_TIMEOUT)
-            self.run(["wineserver", "-w"], check=False, timeout=PREFIX_TIMEOUT)
+            self.quiet(["wineboot", "--init"], timeout=PREFIX_TIMEOUT)
+            self.quiet(["wineserver", "-w"], timeout=PREFIX_TIMEOUT)
         # Kept running across scenarios: each start of the program then
         # takes a fraction of a second.
         self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env(),
@@ -129,6 +130,27 @@ class WineSession:
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL)
         self.ask("ping", timeout=PREFIX_TIMEOUT)
+        self._mount_full_folder()
+
+    def _mount_full_folder(self):
+        """A folder in which a file can be made but not written: a one-page
+        tmpfs, filled up. NOTE: Wine's save dialog answers "Path does not
+        exist" for Z:\\dev\\full, so that device cannot serve. Mounting needs
+        root; without it the scenario is skipped."""
+        folder = os.path.join(self.home, "full")
+        os.mkdir(folder)
+        if os.geteuid() != 0 or subprocess.run(
+                ["mount", "-t", "tmpfs", "-o", "size=4k,mode=0777", "tmpfs", folder],
+                capture_output=True).returncode != 0:
+            return
+        self.full_folder = folder
+        try:
+            with open(os.path.join(folder, "filler"), "wb") as f:
+                while True:
+                    f.write(b"\0" * 4096)
+                    f.flush()
+        except OSError:
+            pass
 
     def env(self, extra=None):
         env = dict(os.environ)
@@ -153,6 +175,13 @@ class WineSession:
             raise DriverError("%s failed: %s" % (" ".join(argv), result.stderr.decode(errors="replace")))
         return result.stdout.decode("utf-8", errors="replace")
 
+    def quiet(self, argv, timeout=TIMEOUT):
+        """Run a Wine tool to its end. NOTE: the first Wine program of a
+        session starts Wine's services, which inherit its standard handles
+        and outlive it, so nothing may wait for those to close."""
+        subprocess.run(argv, env=self.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=timeout)
+
     def ask(self, command, argument=None, timeout=TIMEOUT):
         """One probe command; its JSON answer as a dict."""
         if self.probe is None or self.probe.poll() is not None:
@@ -173,10 +202,12 @@ class WineSession:
                 pass
         _stop(self.probe)
         if self.display:
-            self.run(["wineserver", "-k"], check=False)
+            self.quiet(["wineserver", "-k"])
         _stop(self.server)
         for proc in (self.wm, self.xvfb):
             _stop(proc)
+        if self.full_folder:
+            subprocess.run(["umount", self.full_folder], capture_output=True)
         shutil.rmtree(self.home, ignore_errors=True)
 
 
@@ -185,7 +216,14 @@ class WineSession:
 
 class WineDriver(Driver):
     platform = "wine"
-    features = frozenset({"clock", "non_text_clipboard"})
+    # No "clock": NOTE: faketime does not reach the time that Wine's
+    # GetLocalTime reports, neither in the program nor in the wineserver.
+    @property
+    def features(self):
+        found = {"non_text_clipboard"}
+        if self.session.full_folder:
+            found.add("full_device")
+        return frozenset(found)
 
     def __init__(self, session, exe, scratch, folder):
         self.session = session
@@ -238,18 +276,11 @@ class WineDriver(Driver):
     # ------------------------------------------------------ lifecycle
 
     def start(self, clock=None):
-        extra = {}
         if clock is not None:
-            extra = {
-                # $LIB picks the 32-bit library for Wine's loader.
-                "LD_PRELOAD": "/usr/$LIB/faketime/libfaketime.so.1",
-                "FAKETIME": "@" + clock,
-                # Wine's timers and waits need the real monotonic clock.
-                "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            }
+            self.skip_unless("clock")
         self.stop()
         log = open(self.log_path, "ab")
-        self.proc = subprocess.Popen(["wine", self.exe], cwd=self.folder, env=self.session.env(extra),
+        self.proc = subprocess.Popen(["wine", self.exe], cwd=self.folder, env=self.session.env(),
                                      stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         log.close()
 
@@ -350,8 +381,10 @@ class WineDriver(Driver):
             raise DriverError("no main window to close")
         if not main.get("enabled"):
             # NOTE: Wine's X11 driver drops WM_DELETE_WINDOW for a disabled
-            # window, as the main window is while a dialog is up.
-            # HACK: post the close command that a taskbar sends on Windows.
+            # window, as the main window is while a dialog is up (and Windows
+            # ignores its title-bar close then).
+            # HACK: post WM_CLOSE, the close request that another program
+            # sends (taskkill without /f).
             if not self.ask("post_close").get("posted"):
                 raise DriverError("the close command could not be posted")
             return
@@ -431,6 +464,10 @@ class WineDriver(Driver):
         dialog = poll(self._file_dialog, what="a file dialog")
         self.keys("Escape")
         poll(lambda: all(w["hwnd"] != dialog["hwnd"] for w in self.windows()), what="the file dialog to close")
+
+    def full_device_path(self):
+        self.skip_unless("full_device")
+        return os.path.join(self.session.full_folder, "full.txt")
 
     def native_path(self, path):
         # Wine's drive Z: is the root of the Unix file system.

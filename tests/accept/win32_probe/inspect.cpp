@@ -223,7 +223,7 @@ std::string postClose() {
   HWND main = findMainWindow();
   Json json;
   json.begin();
-  json.key("posted").boolean(main && PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0));
+  json.key("posted").boolean(main && PostMessageW(main, WM_CLOSE, 0, 0));
   json.end();
   return json.str();
 }

@@ -26,7 +26,7 @@ std::string typeUnicode(const std::wstring& text);
 std::string clipboardText();
 std::string setClipboardText(const std::wstring& text);
 std::string setClipboardPicture();
-// The close command that a taskbar sends.
+// The close request that another program sends (taskkill without /f).
 std::string postClose();
 
 }  // namespace probe
