@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Turns the runner's JSON files into the Markdown table and the chart.
+
+  report.py RESULTS_FOLDER TABLE.md CHART.png
+
+Each cell is the median of the runs with the range of the runs in brackets;
+the ratio column after a measure divides the editor's median by Ruvo's on
+the same system (the Linux build for Linux peers, the exe under Wine for
+Wine's notepad). A run that hit the cap shows as "> 120 s".
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ORDER = ["ruvo", "featherpad", "l3afpad", "mousepad", "geany", "ruvo-wine", "wine-notepad"]
+CAP = 120.0
+
+ROWS = [
+    # key, label, kind
+    ("startup", "start-up to mapped window", "s"),
+    ("rss_kb", "memory 2 s after start (VmRSS)", "kb"),
+    ("idle_unfocused", "CPU over 10 s idle, not focused", "cpu"),
+    ("idle_caret", "CPU over 10 s idle, caret in editor", "cpu"),
+    ("open:10MB", "open 10 MB ASCII lines", "s"),
+    ("peak:10MB", "peak memory, 10 MB", "kb"),
+    ("open:100MB", "open 100 MB ASCII lines", "s"),
+    ("peak:100MB", "peak memory, 100 MB", "kb"),
+    ("open:100MB-utf8", "open 100 MB mixed UTF-8", "s"),
+    ("peak:100MB-utf8", "peak memory, 100 MB UTF-8", "kb"),
+    ("open:10MB-line", "open 10 MB single line", "s"),
+    ("peak:10MB-line", "peak memory, 10 MB line", "kb"),
+    ("save", "save 100 MB", "s"),
+    ("type:64MB", "key to screen, end of 64 MB text", "ms"),
+    ("type:1MB-line", "key to screen, 1 MB single line", "ms"),
+]
+
+
+def fmt(value, kind):
+    if kind == "s":
+        return "%.2f s" % value if value < 10 else "%.1f s" % value
+    if kind == "ms":
+        return "%.1f ms" % (value * 1000)
+    if kind == "cpu":
+        return "%.1f ms" % (value * 1000)
+    return "%.0f MB" % (value / 1000)
+
+
+def cell(values, kind):
+    """(text, median or None)."""
+    if not values:
+        return "n/a", None
+    if any(v == "fail" for v in values):
+        return "failed", None
+    if any(v is None for v in values):
+        return ("> 120 s" if kind == "s" else "> 10 s" if kind == "ms" else "n/a"), None
+    med = statistics.median(values)
+    if len(values) == 1:
+        return fmt(med, kind), med
+    return "%s (%s–%s)" % (fmt(med, kind), fmt(min(values), kind), fmt(max(values), kind)), med
+
+
+def main():
+    folder, table_path, chart_path = sys.argv[1:4]
+    data = {}
+    for key in ORDER:
+        path = os.path.join(folder, key + ".json")
+        if os.path.exists(path):
+            with open(path) as f:
+                data[key] = json.load(f)
+    keys = [k for k in ORDER if k in data]
+    lines = ["| | " + " | ".join(data[k]["name"] for k in keys) + " |",
+             "|---|" + "---|" * len(keys)]
+    medians = {}
+    for row, label, kind in ROWS:
+        cells = []
+        for k in keys:
+            text, med = cell(data[k].get(row), kind)
+            medians[(row, k)] = med
+            base = "ruvo-wine" if k == "wine-notepad" else "ruvo"
+            ref = medians.get((row, base))
+            if k not in ("ruvo", "ruvo-wine") and med is not None and ref:
+                text += " ×%.1f" % (med / ref) if med / ref < 100 else " ×%.0f" % (med / ref)
+            elif k not in ("ruvo", "ruvo-wine") and text == "> 120 s" and ref:
+                text += " ×>%.0f" % (CAP / ref)
+            cells.append(text)
+        lines.append("| %s | %s |" % (label, " | ".join(cells)))
+    runs = max((len(v) for d in data.values() for v in d.values() if isinstance(v, list)), default=0)
+    table = "\n".join(lines) + "\n"
+    with open(table_path, "w") as f:
+        f.write(table)
+    print(table)
+    print("(up to %d runs per cell)" % runs)
+    chart(data, keys, chart_path)
+
+
+def chart(data, keys, path):
+    """Two bar panels: open times (log scale, capped runs at the cap) and
+    peak memory, per file and editor."""
+    files = [("10MB", "10 MB"), ("100MB", "100 MB"), ("100MB-utf8", "100 MB UTF-8"),
+             ("10MB-line", "10 MB line")]
+    with tempfile.TemporaryDirectory() as tmp:
+        dat = os.path.join(tmp, "open.dat")
+        with open(dat, "w") as f:
+            f.write("file " + " ".join('"%s"' % data[k]["name"] for k in keys) + "\n")
+            for fkey, label in files:
+                row = ['"%s"' % label]
+                for k in keys:
+                    vals = data[k].get("open:" + fkey) or []
+                    good = [v for v in vals if isinstance(v, (int, float))]
+                    row.append("%.3f" % (CAP if (vals and len(good) < len(vals)) else
+                                         statistics.median(good) if good else float("nan")))
+                f.write(" ".join(row) + "\n")
+        mem = os.path.join(tmp, "mem.dat")
+        with open(mem, "w") as f:
+            f.write("file " + " ".join('"%s"' % data[k]["name"] for k in keys) + "\n")
+            for fkey, label in files:
+                row = ['"%s"' % label]
+                for k in keys:
+                    vals = [v for v in (data[k].get("peak:" + fkey) or []) if isinstance(v, (int, float))]
+                    row.append("%.1f" % (statistics.median(vals) / 1000) if vals else "nan")
+                f.write(" ".join(row) + "\n")
+        n = len(keys)
+        plots = lambda name: ", ".join(
+            "'%s' using %d:xtic(1) title columnheader(%d)" % (name, i + 2, i + 2) for i in range(n))
+        script = """
+set terminal pngcairo size 1200,900 font 'DejaVu Sans,10'
+set output '{out}'
+set multiplot layout 2,1 title 'Opening files: Ruvo and peers (medians; capped runs drawn at 120 s)'
+set style data histograms
+set style histogram clustered gap 1
+set style fill solid 0.85 border -1
+set key outside right top vertical
+set grid ytics
+set logscale y
+set yrange [0.01:200]
+set ylabel 'seconds to text shown and idle (log)'
+plot {open}
+unset logscale y
+set yrange [0:*]
+set ylabel 'peak memory, MB (VmHWM)'
+plot {mem}
+unset multiplot
+""".format(out=path, open=plots(dat), mem=plots(mem))
+        subprocess.run(["gnuplot"], input=script.encode(), check=True)
+
+
+if __name__ == "__main__":
+    main()
