@@ -4,7 +4,7 @@ Input is real X input through the XTEST extension (xdotool), at the screen
 positions that the Win32 API reports: Wine maps its screen onto the X root
 window one to one. Characters that have no key on the keyboard map are typed
 as Unicode key strokes (SendInput). The window manager (openbox) turns close
-requests into WM_DELETE_WINDOW. A full disk is a one-page tmpfs (needs root).
+requests into WM_DELETE_WINDOW.
 
 What the program shows is read by the probe (win32_probe/), a Win32 console
 program that runs in the same Wine session and answers one line of JSON per
@@ -19,9 +19,7 @@ driver does about it).
 import json
 import os
 import select
-import shutil
 import subprocess
-import tempfile
 import time
 
 from driver import TIMEOUT, Driver, DriverError
@@ -91,8 +89,6 @@ class WineSession:
         self.width, self.height = width, height
         self.xvfb = self.wm = self.server = self.probe = None
         self.display = None
-        self.home = tempfile.mkdtemp(prefix="ruvo-wine-")
-        self.full_folder = None
 
     def start(self):
         try:
@@ -118,7 +114,7 @@ class WineSession:
         # A wineserver left from an earlier run of this prefix would know
         # another display.
         self.quiet(["wineserver", "-k"])
-        os.makedirs(self.prefix, exist_ok=True)
+        os.makedirs(os.path.join(self.prefix, "home"), exist_ok=True)
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             self.quiet(["wineboot", "--init"], timeout=PREFIX_TIMEOUT)
             self.quiet(["wineserver", "-w"], timeout=PREFIX_TIMEOUT)
@@ -130,33 +126,15 @@ class WineSession:
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL)
         self.ask("ping", timeout=PREFIX_TIMEOUT)
-        self._mount_full_folder()
-
-    def _mount_full_folder(self):
-        """A folder in which a file can be made but not written: a one-page
-        tmpfs, filled up. NOTE: Wine's save dialog answers "Path does not
-        exist" for Z:\\dev\\full, so that device cannot serve. Mounting needs
-        root; without it the scenario is skipped."""
-        folder = os.path.join(self.home, "full")
-        os.mkdir(folder)
-        if os.geteuid() != 0 or subprocess.run(
-                ["mount", "-t", "tmpfs", "-o", "size=4k,mode=0777", "tmpfs", folder],
-                capture_output=True).returncode != 0:
-            return
-        self.full_folder = folder
-        try:
-            with open(os.path.join(folder, "filler"), "wb") as f:
-                while True:
-                    f.write(b"\0" * 4096)
-                    f.flush()
-        except OSError:
-            pass
 
     def env(self, extra=None):
         env = dict(os.environ)
         env.update({
             "DISPLAY": self.display or "",
-            "HOME": self.home,
+            # NOTE: wineboot links the prefix's Desktop and Documents to
+            # $HOME, and Wine's file dialogs take no path at all once the
+            # Desktop link dangles, so HOME lasts as long as the prefix.
+            "HOME": os.path.join(self.prefix, "home"),
             "LC_ALL": "C.UTF-8",
             "TZ": "UTC",
             "WINEPREFIX": self.prefix,
@@ -206,9 +184,6 @@ class WineSession:
         _stop(self.server)
         for proc in (self.wm, self.xvfb):
             _stop(proc)
-        if self.full_folder:
-            subprocess.run(["umount", self.full_folder], capture_output=True)
-        shutil.rmtree(self.home, ignore_errors=True)
 
 
 # ------------------------------------------------------------------ driver
@@ -218,12 +193,10 @@ class WineDriver(Driver):
     platform = "wine"
     # No "clock": NOTE: faketime does not reach the time that Wine's
     # GetLocalTime reports, neither in the program nor in the wineserver.
-    @property
-    def features(self):
-        found = {"non_text_clipboard"}
-        if self.session.full_folder:
-            found.add("full_device")
-        return frozenset(found)
+    # No "full_device": NOTE: Wine's save dialog answers "Path does not
+    # exist" for Z:\dev\full, and a full disk (a filled tmpfs) lets the file
+    # be made, so the save has nothing to report there.
+    features = frozenset({"non_text_clipboard"})
 
     def __init__(self, session, exe, scratch, folder):
         self.session = session
@@ -457,17 +430,21 @@ class WineDriver(Driver):
         self.keys("shift+Home")
         self.type_text(path)
         poll(lambda: (self._file_dialog() or {}).get("name") == path, what="the name box to hold %r" % path)
-        self.keys("Return")
-        poll(lambda: all(w["hwnd"] != dialog["hwnd"] for w in self.windows()), what="the file dialog to close")
+        # The dialog's OK button ("Open" or "Save"), clicked.
+        buttons = [b for b in (self._file_dialog() or {}).get("buttons", []) if b["id"] == 1]
+        if not buttons:
+            raise DriverError("the file dialog has no OK button")
+        self.click(_centre(buttons[0]["rect"]))
+        try:
+            poll(lambda: all(w["hwnd"] != dialog["hwnd"] for w in self.windows()), what="the file dialog to close")
+        except DriverError:
+            shown = [(w["class"], w["title"], w.get("text"), w.get("name")) for w in self.windows()]
+            raise DriverError("the file dialog stayed after choosing %r; windows: %r" % (path, shown)) from None
 
     def cancel_dialog(self):
         dialog = poll(self._file_dialog, what="a file dialog")
         self.keys("Escape")
         poll(lambda: all(w["hwnd"] != dialog["hwnd"] for w in self.windows()), what="the file dialog to close")
-
-    def full_device_path(self):
-        self.skip_unless("full_device")
-        return os.path.join(self.session.full_folder, "full.txt")
 
     def native_path(self, path):
         # Wine's drive Z: is the root of the Unix file system.
