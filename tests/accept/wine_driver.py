@@ -191,8 +191,9 @@ class WineSession:
 
 class WineDriver(Driver):
     platform = "wine"
-    # No "clock": NOTE: faketime does not reach the time that Wine's
-    # GetLocalTime reports, neither in the program nor in the wineserver.
+    # No "clock": NOTE: the 32-bit Wine reads the time through glibc's
+    # 64-bit-time entry points (__clock_gettime64), which faketime's
+    # preloaded library does not replace, so GetLocalTime keeps the real time.
     # No "full_device": NOTE: Wine's save dialog answers "Path does not
     # exist" for Z:\dev\full, and a full disk (a filled tmpfs) lets the file
     # be made, so the save has nothing to report there.
