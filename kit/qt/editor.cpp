@@ -17,6 +17,10 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 // copy of it exists besides the widget's own.
 constexpr std::size_t CHUNK_BYTES = 1 << 20;
 
+// Room for typing past the text's own bytes: without it the first key typed
+// grows the widget's buffer, copying the whole text (70 ms at 64 MB).
+constexpr std::size_t TYPING_ROOM_BYTES = 1 << 20;
+
 bool isHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -111,7 +115,7 @@ void KitEditor::replaceText(const Text& text) {
   std::size_t total = 0;
   forEachCodePoint(text, [&](char32_t point) { total += utf8Length(point); });
   if (total > 0) {
-    SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1));
+    SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1 + TYPING_ROOM_BYTES));
     std::string chunk(std::min(total, CHUNK_BYTES) + 4, '\0');
     char* const begin = chunk.data();
     char* out = begin;
@@ -134,6 +138,7 @@ void KitEditor::replaceText(const Text& text) {
   SendScintilla(SCI_SETEMPTYSELECTION, 0L);
   SendScintilla(SCI_SETFIRSTVISIBLELINE, 0L);
   SendScintilla(SCI_SETXOFFSET, 0L);
+  applyCaretPeriod();
   settingText_ = false;
 }
 

@@ -79,6 +79,11 @@ long colourValue(const QColor& colour) {
 // proportion to its length.
 constexpr int CARET_BLINK_MILLISECONDS = 10000;
 
+// NOTE: the widget paints a line by walking all of its characters, twice,
+// however little of it shows: about 12 ms per megabyte on each blink. On a
+// line longer than this the caret stays lit instead of blinking.
+constexpr long LONG_LINE_BYTES = 1 << 16;
+
 // Input methods read the text around the caret; the widget would hand them
 // the caret's whole line, which can be megabytes long.
 constexpr int SURROUNDING_CHARACTERS = 256;
@@ -91,11 +96,12 @@ KitEditor::KitEditor(int control, int window, QWidget* parent)
   setAccessibleName(QStringLiteral("Text"));
   caretTimeout_.setSingleShot(true);
   caretTimeout_.setInterval(CARET_BLINK_MILLISECONDS);
-  connect(&caretTimeout_, &QTimer::timeout, this, [this] { SendScintilla(SCI_SETCARETPERIOD, 0); });
+  connect(&caretTimeout_, &QTimer::timeout, this, [this] { applyCaretPeriod(); });
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char* text, int length, int, int, int, int, int,
                  int) { onModified(position, type, text, length); });
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) applyCaretPeriod();
     if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive()) {
       QAccessibleTextCursorEvent moved(this, offsetOf(SendScintilla(SCI_GETCURRENTPOS)));
       QAccessible::updateAccessibility(&moved);
@@ -231,9 +237,19 @@ void KitEditor::keyPressEvent(QKeyEvent* event) {
 }
 
 void KitEditor::wakeCaret() {
-  if (!caretTimeout_.isActive())
-    SendScintilla(SCI_SETCARETPERIOD, QApplication::cursorFlashTime() / 2);
   caretTimeout_.start();
+  applyCaretPeriod();
+}
+
+void KitEditor::applyCaretPeriod() {
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS));
+  const bool blinks =
+      caretTimeout_.isActive() && SendScintilla(SCI_LINELENGTH, line) <= LONG_LINE_BYTES;
+  // A period of 0 leaves the caret lit; setting a new period repaints its line.
+  const int period = blinks ? QApplication::cursorFlashTime() / 2 : 0;
+  if (period == caretPeriod_) return;
+  caretPeriod_ = period;
+  SendScintilla(SCI_SETCARETPERIOD, period);
 }
 
 bool KitEditor::event(QEvent* event) {

@@ -44,12 +44,14 @@ class KitEditor : public QsciScintillaBase {
   void reportChange();
   void onModified(int position, int type, const char* text, int length);
   void wakeCaret();
+  void applyCaretPeriod();
 
   int control_;
   int window_;
   bool settingText_ = false;
   QFont font_;
   QTimer caretTimeout_;
+  int caretPeriod_ = -1;
 };
 
 // Installs the editor's own accessibility interface (once, before the first

@@ -1,0 +1,177 @@
+// The Qt editor with texts that are large in two ways: a 10 MB single line
+// and a 64 MB text of short lines. Prints how long the text takes to be shown,
+// how long typed keys take to be shown, and the processor time the idle
+// window uses per second while the caret blinks. Runs on a display of its own:
+//
+//   cmake --preset bench && cmake --build --preset bench --target qt_editor_bench
+//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle]...
+#include <time.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/ids.h"
+#include "kit/qt/editor_widget.h"
+#include "kit/qt/qt_kit.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using kit::qt::KitEditor;
+
+constexpr std::size_t SINGLE_LINE_UNITS = 10 * 1000 * 1000;
+constexpr std::size_t MANY_LINES_UNITS = 64 * 1000 * 1000;
+constexpr int KEYS = 5;
+constexpr int IDLE_MILLISECONDS = 4000;
+
+// Prose without line breaks: words of a few letters between spaces.
+kit::Text singleLine() {
+  const char16_t* words = u"the quick brown fox jumps over the lazy dog 0123456789 ";
+  const std::size_t length = std::char_traits<char16_t>::length(words);
+  kit::Text text;
+  text.reserve(SINGLE_LINE_UNITS + length);
+  while (text.size() < SINGLE_LINE_UNITS) text.append(words, length);
+  return text;
+}
+
+kit::Text manyLines() {
+  const char16_t* line =
+      u"The quick brown fox jumps over the lazy dog, 0123456789 times a day.\r\n";
+  const std::size_t length = std::char_traits<char16_t>::length(line);
+  kit::Text text;
+  text.reserve(MANY_LINES_UNITS + length);
+  while (text.size() < MANY_LINES_UNITS) text.append(line, length);
+  return text;
+}
+
+double processorMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Handles what is pending and paints the editor now, as a shown window would.
+void show(KitEditor& editor) {
+  QCoreApplication::processEvents();
+  editor.viewport()->repaint();
+  QCoreApplication::processEvents();
+}
+
+// Runs the event loop as the program's would, asleep between events.
+void pump(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+KitEditor& freshEditor() {
+  ruvo::buildMainWindow();
+  kit::qt::KitWindow* window = kit::qt::findWindow(ruvo::MAIN_WINDOW);
+  KitEditor* editor = kit::qt::findEditor(ruvo::EDITOR_GADGET);
+  if (!window || !editor) {
+    std::fprintf(stderr, "no main window\n");
+    std::exit(1);
+  }
+  (void)QTest::qWaitForWindowExposed(window);
+  window->activateWindow();
+  (void)QTest::qWaitForWindowActive(window);
+  editor->setFocus(Qt::OtherFocusReason);
+  pump(50);
+  return *editor;
+}
+
+double setAndShow(KitEditor& editor, const kit::Text& text) {
+  QElapsedTimer timer;
+  timer.start();
+  kit::setControlText(ruvo::EDITOR_GADGET, text);
+  show(editor);
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+std::vector<double> typeKeys(KitEditor& editor) {
+  std::vector<double> times;
+  for (int key = 0; key < KEYS; ++key) {
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(&editor, static_cast<char>('a' + key));
+    show(editor);
+    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  return times;
+}
+
+void printKeys(const char* what, const std::vector<double>& times) {
+  std::printf("%s keys (ms):", what);
+  for (double time : times) std::printf(" %.1f", time);
+  std::printf("\n");
+}
+
+void single() {
+  KitEditor& editor = freshEditor();
+  const kit::Text text = singleLine();
+  std::printf("10 MB single line: shown in %.0f ms\n", setAndShow(editor, text));
+  printKeys("10 MB single line, at the start:", typeKeys(editor));
+  QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+  show(editor);
+  printKeys("10 MB single line, at the end:", typeKeys(editor));
+}
+
+void many() {
+  KitEditor& editor = freshEditor();
+  const kit::Text text = manyLines();
+  std::printf("64 MB of lines: shown in %.0f ms\n", setAndShow(editor, text));
+  QElapsedTimer timer;
+  timer.start();
+  QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+  show(editor);
+  std::printf("64 MB of lines: Ctrl+End in %.1f ms\n",
+              static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  printKeys("64 MB of lines, at the end:", typeKeys(editor));
+  QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+  show(editor);
+  printKeys("64 MB of lines, then at the start:", typeKeys(editor));
+}
+
+void idle() {
+  KitEditor& editor = freshEditor();
+  setAndShow(editor, singleLine());
+  // A click wakes the caret, which then blinks for a while.
+  QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(40, 8));
+  pump(200);
+  const double before = processorMilliseconds();
+  pump(IDLE_MILLISECONDS);
+  const double used = processorMilliseconds() - before;
+  std::printf("10 MB single line, caret blinking: %.1f ms of processor time per second\n",
+              used * 1000.0 / IDLE_MILLISECONDS);
+}
+
+void run(const char* name) {
+  if (std::strcmp(name, "single") == 0)
+    single();
+  else if (std::strcmp(name, "many") == 0)
+    many();
+  else if (std::strcmp(name, "idle") == 0)
+    idle();
+  else
+    std::fprintf(stderr, "unknown run: %s\n", name);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kit::initKit();
+  if (argc < 2) {
+    for (const char* name : {"single", "many", "idle"}) run(name);
+  }
+  for (int i = 1; i < argc; ++i) run(argv[i]);
+  kit::releaseKit();
+  return 0;
+}
