@@ -259,6 +259,9 @@ class Display:
             raise Capped()
         return float(line[0]), int(line[1]), int(line[2])
 
+    def title(self, window):
+        return self.x(["xprop", "-id", str(window), "_NET_WM_NAME", "WM_NAME"], check=False)
+
     def viewable(self, window):
         return "IsViewable" in self.x(["xwininfo", "-id", str(window)], check=False)
 
@@ -388,7 +391,10 @@ class Editor:
     def open_file(self, path):
         """Opens path; returns (seconds, peak kB)."""
         start, _ = self.launch(path)
-        took = self.wait_idle(start)
+        # Some load in the background after their window shows, or pause
+        # first: the text counts as shown once the title names the file.
+        stem = os.path.splitext(os.path.basename(path))[0]
+        took = self.wait_idle(start, extra=lambda: stem in self.display.title(self.window))
         return took, status_kb(self.pid, "VmHWM")
 
     def save_as(self, path, size):
@@ -449,6 +455,16 @@ class Editor:
             while time.monotonic() < end and self.display.viewable(dialog):
                 time.sleep(0.02)
             if not self.display.viewable(dialog):
+                return at
+            # A busy editor has taken the path and is loading: the dialog
+            # may stay on screen until it is done.
+            c0 = self.cpu()
+            time.sleep(0.3)
+            if self.cpu() - c0 > IDLE_SLACK:
+                while self.display.viewable(dialog):
+                    if time.monotonic() - at > CAP:
+                        raise Capped()
+                    time.sleep(0.02)
                 return at
             at = time.monotonic()
             self.display.key("Return")
@@ -546,7 +562,7 @@ def editors(display, work, args, lane):
         "mousepad": lambda: Peer("mousepad", display, work, ["mousepad", "--disable-server"],
                                  ["ctrl+shift+s"]),
         "geany": lambda: Peer("geany", display, work, ["geany", "-i", "-n", "-c", "{home}/geany"],
-                              ["ctrl+shift+s"]),
+                              ["alt+f", "a"]),
         "wine-notepad": lambda: Peer("Wine notepad", display, work, ["wine", "notepad"], ["alt+f", "a"],
                                      prefix, wine=True),
     }
@@ -616,7 +632,8 @@ def phase_typing(ed, key, path, at_end, results):
         ok = [v for v in values if v is not None]
         results.setdefault("type:" + key, []).append(statistics.median(ok) if len(ok) == len(values) else None)
     except Capped:
-        results.setdefault("type:" + key, []).append(None)
+        # The text did not open, or the caret did not get there, in time.
+        results.setdefault("type:" + key, []).append("slow")
     finally:
         ed.close()
 
@@ -647,8 +664,8 @@ def run_editor(key, args, files, out, lane):
                 log("run %d start-up %s" % (run + 1, {k: results.get(k, [None])[-1] for k in
                                                       ("startup", "rss_kb", "idle_unfocused", "idle_caret")}))
         for fkey in ("10MB", "100MB", "100MB-utf8", "10MB-line"):
-            if "open" not in phases:
-                break
+            if "open" not in phases or fkey not in args.files.split(","):
+                continue
             for run in range(args.runs):
                 save_to = size = None
                 if fkey == "100MB" and "save" in phases:
@@ -675,7 +692,7 @@ def run_editor(key, args, files, out, lane):
                 except Failed as e:
                     log("typing %s: %s" % (tkey, e))
                     break
-                if results["type:" + tkey][-1] is None:
+                if results["type:" + tkey][-1] in (None, "slow"):
                     break
     finally:
         ed.close()
@@ -700,6 +717,7 @@ def main():
     ap.add_argument("--only", default="ruvo,ruvo-wine,featherpad,l3afpad,mousepad,geany,wine-notepad")
     ap.add_argument("--phases", default="startup,open,save,typing")
     ap.add_argument("--wineprefix-base", default=None)
+    ap.add_argument("--files", default="10MB,100MB,100MB-utf8,10MB-line", help="which files to open")
     args = ap.parse_args()
     args.work = tempfile.mkdtemp(prefix="ruvo-e2e-", dir=args.work)
     try:

@@ -53,6 +53,8 @@ def cell(values, kind):
     """(text, median or None)."""
     if not values:
         return "n/a", None
+    if any(v == "slow" for v in values):
+        return "not there in 120 s", None
     if any(v == "fail" for v in values):
         return "failed", None
     if any(v is None for v in values):
