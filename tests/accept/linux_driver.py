@@ -97,8 +97,10 @@ class XSession:
         self.bus_address = _read_line(self.bus.stdout.fileno(), "the session bus to start")
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # openbox is ready once it has claimed the root window.
-        poll(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+        # NOTE: openbox claims the root window early in its start-up and
+        # publishes its client lists at the end; a window mapped in between
+        # may never be managed, so wait for the lists.
+        poll(lambda: "_NET_CLIENT_LIST_STACKING" in self.run(["xprop", "-root"], check=False),
              what="openbox to manage the display")
         # Starting the accessibility bus here keeps its launch out of the
         # first program's start-up.

@@ -46,10 +46,31 @@ class Scenarios(unittest.TestCase):
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def _never_mapped(error):
+    return "waiting for the main window to be shown" in str(error) and "'not viewable'" in str(error)
+
+
 def _scenario_test(function):
     def test(self):
         try:
-            function(self.driver, self.folder)
+            try:
+                function(self.driver, self.folder)
+            except Exception as error:
+                if not _never_mapped(error):
+                    raise
+                # HACK: on a heavily loaded machine openbox now and then takes
+                # a new window's map request and never maps it (the window
+                # stays unmapped at the root, unparented). Run the scenario
+                # once more on a fresh display rather than fail on the window
+                # manager's behalf.
+                print("NOTE: the window manager left the main window unmapped; "
+                      "retrying on a fresh display", file=sys.stderr)
+                self.tearDown()
+                type(self).session.stop()
+                type(self).session = XSession()
+                type(self).session.start()
+                self.setUp()
+                function(self.driver, self.folder)
         except unittest.SkipTest:
             raise
         except Exception as error:
