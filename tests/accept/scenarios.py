@@ -175,11 +175,17 @@ def scenario_ctrl_shift_c_never_runs_copy_all(d, folder):
     d.menu("Edit", "Copy All")
     wait_clipboard(d, "abc", "clipboard after Copy All")
     d.set_clipboard("kept")
+    d.keys("shift+Left")
     d.keys("ctrl+shift+c")
     # Paste comes after the key in the program's queue, so it shows whether
-    # the key put the text on the clipboard.
+    # the key put the whole text on the clipboard. The editor itself may take
+    # the key as a copy of its selection (Wine's rich edit does), which is
+    # not Copy All.
     d.menu("Edit", "Paste")
-    expect(d.editor_text(), "kept", "text pasted after Ctrl+Shift+C")
+    pasted = d.editor_text()
+    if pasted not in ("kept", "c"):
+        raise AssertionError("text pasted after Ctrl+Shift+C: %r, expected 'kept' or the "
+                             "selection 'c', not the whole text" % pasted)
 
 
 def scenario_ctrl_v_pastes_at_the_caret_until_paste_is_used(d, folder):
