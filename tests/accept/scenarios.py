@@ -331,8 +331,8 @@ def scenario_save_over_an_existing_file_replaces_it(d, folder):
 
 
 def scenario_save_to_a_full_device_says_so(d, folder):
-    # A device that is always full cannot be made an empty file to write
-    # into, so the save fails as a file that may not be written does.
+    # The file can be made, but no byte of the text fits: the save must say
+    # so rather than pass for a success.
     d.skip_unless("full_device", "needs a device that is always full")
     start_typing(d, "lost words")
     path = d.full_device_path()

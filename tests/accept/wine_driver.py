@@ -108,7 +108,9 @@ class WineSession:
         os.close(read_fd)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        poll(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+        # NOTE: openbox claims the root window early in its start-up and
+        # publishes its client lists at the end; wait for the lists.
+        poll(lambda: "_NET_CLIENT_LIST_STACKING" in self.run(["xprop", "-root"], check=False),
              what="openbox to manage the display")
 
         # A wineserver left from an earlier run of this prefix would know
@@ -195,8 +197,8 @@ class WineDriver(Driver):
     # 64-bit-time entry points (__clock_gettime64), which faketime's
     # preloaded library does not replace, so GetLocalTime keeps the real time.
     # No "full_device": NOTE: Wine's save dialog answers "Path does not
-    # exist" for Z:\dev\full, and a full disk (a filled tmpfs) lets the file
-    # be made, so the save has nothing to report there.
+    # exist" for Z:\dev\full, and it stays open, with no message, on a path
+    # in a filled tmpfs, so no save reaches a full disk here.
     features = frozenset({"non_text_clipboard"})
 
     def __init__(self, session, exe, scratch, folder):
