@@ -359,6 +359,8 @@ class Editor:
         return out
 
     def cpu(self, pids=None):
+        if self.proc and self.proc.pid == self.pid and self.proc.poll() is not None:
+            raise Failed("%s ended with exit code %s" % (self.name, self.proc.returncode))
         total = 0.0
         for pid in pids or [self.pid]:
             value = task_cpu(pid)
@@ -523,7 +525,10 @@ class Ruvo(Editor):
         dialog = self._menu(1)
         at = self._confirm_dialog(dialog, path)
         took = self.wait_idle(at, extra=lambda: not self.display.viewable(dialog))
-        return took, status_kb(self.pid, "VmHWM")
+        peak = status_kb(self.pid, "VmHWM")
+        if peak is None or self.proc.poll() is not None:
+            raise Failed("%s ended while opening" % self.name)
+        return took, peak
 
     def save_as(self, path, size):
         dialog = self._menu(2)
@@ -604,6 +609,8 @@ def phase_open(ed, key, path, results, save_to=None, size=None):
                 results.setdefault("save", []).append(ed.save_as(save_to, size(ed)))
             except Capped:
                 results.setdefault("save", []).append(None)
+            except Failed:
+                results.setdefault("save", []).append("fail")
             finally:
                 try:
                     os.unlink(save_to)
@@ -679,9 +686,10 @@ def run_editor(key, args, files, out, lane):
                     log("open %s: over the cap" % fkey)
                     break  # every further run would take as long
                 except Failed as e:
+                    # The editor ended or its window went away: count the
+                    # run as failed and try the next one.
                     log("open %s: %s" % (fkey, e))
                     results.setdefault("open:" + fkey, []).append("fail")
-                    break
         for tkey, fkey, at_end in (("64MB", "64MB", True), ("1MB-line", "1MB-line", False)):
             if "typing" not in phases:
                 break

@@ -55,8 +55,13 @@ def cell(values, kind):
         return "n/a", None
     if any(v == "slow" for v in values):
         return "not there in 120 s", None
-    if any(v == "fail" for v in values):
-        return "failed", None
+    failed = sum(1 for v in values if v == "fail")
+    if failed:
+        rest = [v for v in values if isinstance(v, (int, float))]
+        if not rest:
+            return "failed", None
+        text, med = cell(rest, kind)
+        return "%s, %d of %d runs failed" % (text, failed, len(values)), med
     if any(v is None for v in values):
         return ("> 120 s" if kind == "s" else "> 10 s" if kind == "ms" else "n/a"), None
     med = statistics.median(values)
@@ -85,7 +90,8 @@ def main():
             base = "ruvo-wine" if k == "wine-notepad" else "ruvo"
             ref = medians.get((row, base))
             if k not in ("ruvo", "ruvo-wine") and med is not None and ref:
-                text += " ×%.1f" % (med / ref) if med / ref < 100 else " ×%.0f" % (med / ref)
+                ratio = med / ref
+                text += " ×%.2f" % ratio if ratio < 1 else " ×%.1f" % ratio if ratio < 100 else " ×%.0f" % ratio
             elif k not in ("ruvo", "ruvo-wine") and text == "> 120 s" and ref:
                 text += " ×>%.0f" % (CAP / ref)
             cells.append(text)
@@ -113,8 +119,10 @@ def chart(data, keys, path):
                 for k in keys:
                     vals = data[k].get("open:" + fkey) or []
                     good = [v for v in vals if isinstance(v, (int, float))]
-                    row.append("%.3f" % (CAP if (vals and len(good) < len(vals)) else
-                                         statistics.median(good) if good else float("nan")))
+                    capped = any(v is None for v in vals)
+                    # Failed runs are left out; an editor with no good run
+                    # has no bar.
+                    row.append("%.3f" % (CAP if capped else statistics.median(good) if good else float("nan")))
                 f.write(" ".join(row) + "\n")
         mem = os.path.join(tmp, "mem.dat")
         with open(mem, "w") as f:
@@ -131,7 +139,7 @@ def chart(data, keys, path):
         script = """
 set terminal pngcairo size 1200,900 font 'DejaVu Sans,10'
 set output '{out}'
-set multiplot layout 2,1 title 'Opening files: Ruvo and peers (medians; capped runs drawn at 120 s)'
+set multiplot layout 2,1 title 'Opening files: Ruvo and peers (medians; capped runs drawn at 120 s, failed runs left out)'
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.85 border -1
