@@ -473,10 +473,19 @@ class Editor:
         raise Failed("%s: the file dialog did not take the path" % self.name)
 
     def _wait_size(self, path, size, since):
+        """Until the file has size bytes; a peer may turn CR LF into LF, so
+        for it nineteen twentieths of the size that stays put for 300 ms do."""
+        exact = isinstance(self, Ruvo)
+        last, last_at = -1, 0.0
         while True:
             try:
-                if os.path.getsize(path) >= size:
+                now_size = os.path.getsize(path)
+                if now_size >= size:
                     return time.monotonic() - since
+                if now_size != last:
+                    last, last_at = now_size, time.monotonic()
+                elif not exact and now_size >= size * 0.95 and time.monotonic() - last_at >= 0.3:
+                    return last_at - since
             except OSError:
                 pass
             if time.monotonic() - since > CAP:
