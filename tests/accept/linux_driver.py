@@ -21,7 +21,6 @@ import ctypes
 import ctypes.util
 import json
 import os
-import select
 import shutil
 import struct
 import subprocess
@@ -29,7 +28,7 @@ import tempfile
 import time
 import zlib
 
-from driver import TIMEOUT, Driver, DriverError
+from driver import TIMEOUT, Driver, DriverError, poll, read_line, stop_process
 
 MAIN_CAPTION = "Ruvo - a simple notepad"
 OPEN_TITLE = "Choose the movie to play"
@@ -41,26 +40,8 @@ STATE_FOCUSED = 1 << 12
 STATE_SHOWING = 1 << 25
 
 
-def poll(condition, timeout=TIMEOUT, interval=0.05, what="condition"):
-    """Call condition until it returns something true; return that."""
-    end = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise DriverError("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
 
 
-def _stop(proc):
-    if proc and proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(5)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
 
 
 # --------------------------------------------------------------- X session
@@ -90,11 +71,11 @@ class XSession:
              "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
-        self.display = ":" + _read_line(read_fd, "Xvfb to report its display number")
+        self.display = ":" + read_line(read_fd, TIMEOUT, "Xvfb to report its display number")
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
             env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.bus_address = _read_line(self.bus.stdout.fileno(), "the session bus to start")
+        self.bus_address = read_line(self.bus.stdout.fileno(), TIMEOUT, "the session bus to start")
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # NOTE: openbox claims the root window early in its start-up and
@@ -130,22 +111,12 @@ class XSession:
     def stop(self):
         # The accessibility bus launcher ends with the session bus.
         for proc in (self.wm, self.bus, self.xvfb):
-            _stop(proc)
+            stop_process(proc)
         if self.bus and self.bus.stdout:
             self.bus.stdout.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def _read_line(fd, what):
-    data = b""
-    end = time.monotonic() + TIMEOUT
-    while not data.endswith(b"\n"):
-        ready, _, _ = select.select([fd], [], [], max(0.0, end - time.monotonic()))
-        chunk = os.read(fd, 256) if ready else b""
-        if not chunk:
-            raise DriverError("timed out waiting for " + what)
-        data += chunk
-    return data.decode().strip()
 
 
 # ------------------------------------------------------ accessibility tree
@@ -411,7 +382,7 @@ class LinuxDriver(Driver):
         return self.proc is not None and self.proc.poll() is None
 
     def stop(self):
-        _stop(self.proc)
+        stop_process(self.proc)
         if self.log:
             self.log.close()
             self.log = None

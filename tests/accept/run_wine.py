@@ -13,65 +13,31 @@ needed from the calling shell; one test per scenario.
 
 import argparse
 import os
-import shutil
 import sys
-import tempfile
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import scenarios  # noqa: E402
+import runner  # noqa: E402
 from wine_driver import WineDriver, WineSession  # noqa: E402
 
 
-class Scenarios(unittest.TestCase):
+class Scenarios(runner.ScenarioCase):
     exe = None
     probe = None
     prefix = None
-    session = None
 
     @classmethod
-    def setUpClass(cls):
-        cls.session = WineSession(cls.probe, cls.prefix)
-        cls.session.start()
+    def configure(cls, args):
+        cls.exe = os.path.abspath(args.exe)
+        cls.probe = os.path.abspath(args.probe)
+        cls.prefix = os.path.abspath(args.prefix)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
+    def make_session(cls):
+        return WineSession(cls.probe, cls.prefix)
 
-    def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="ruvo-accept-")
-        self.folder = os.path.join(self.root, "scenario")
-        scratch = os.path.join(self.root, "driver")
-        os.mkdir(self.folder)
-        os.mkdir(scratch)
-        self.driver = WineDriver(self.session, self.exe, scratch, self.folder)
-
-    def tearDown(self):
-        self.driver.stop()
-        shutil.rmtree(self.root, ignore_errors=True)
-
-
-def _scenario_test(function):
-    def test(self):
-        try:
-            function(self.driver, self.folder)
-        except unittest.SkipTest:
-            raise
-        except Exception as error:
-            output = self.driver.program_output().strip()
-            if output:
-                raise AssertionError("%s\n--- program output:\n%s" % (error, output)) from error
-            raise
-
-    test.__doc__ = function.__name__[len("scenario_"):].replace("_", " ")
-    return test
-
-
-def scenario_functions():
-    """The scenarios in the order they are written."""
-    found = [f for name, f in vars(scenarios).items() if name.startswith("scenario_") and callable(f)]
-    return sorted(found, key=lambda f: f.__code__.co_firstlineno)
+    def make_driver(self, scratch):
+        return WineDriver(self.session, self.exe, scratch, self.folder)
 
 
 def main():
@@ -79,18 +45,7 @@ def main():
     parser.add_argument("--exe", required=True, help="the built ruvo.exe")
     parser.add_argument("--probe", required=True, help="the built ruvo_accept_probe.exe")
     parser.add_argument("--prefix", required=True, help="the Wine prefix to use (made when missing)")
-    parser.add_argument("--only", help="run only this scenario (name without scenario_)")
-    args, rest = parser.parse_known_args()
-    Scenarios.exe = os.path.abspath(args.exe)
-    Scenarios.probe = os.path.abspath(args.probe)
-    Scenarios.prefix = os.path.abspath(args.prefix)
-    for function in scenario_functions():
-        name = function.__name__[len("scenario_"):]
-        if args.only is None or args.only == name:
-            setattr(Scenarios, "test_" + name, _scenario_test(function))
-    if args.only and not any(n.startswith("test_") for n in vars(Scenarios)):
-        parser.error("no scenario named %r" % args.only)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    runner.run(parser, Scenarios)
 
 
 if __name__ == "__main__":

@@ -18,48 +18,20 @@ driver does about it).
 
 import json
 import os
-import select
 import subprocess
+import tempfile
 import time
 
-from driver import TIMEOUT, Driver, DriverError
+from driver import TIMEOUT, Driver, DriverError, poll, read_line, stop_process
 
 # The first start of a prefix runs wineboot, which takes a while.
 PREFIX_TIMEOUT = 180.0
 
 
-def poll(condition, timeout=TIMEOUT, interval=0.05, what="condition"):
-    """Call condition until it returns something true; return that."""
-    end = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise DriverError("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
 
 
-def _stop(proc):
-    if proc and proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(5)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
 
 
-def _read_line(fd, timeout, what):
-    data = b""
-    end = time.monotonic() + timeout
-    while not data.endswith(b"\n"):
-        ready, _, _ = select.select([fd], [], [], max(0.0, end - time.monotonic()))
-        chunk = os.read(fd, 65536) if ready else b""
-        if not chunk:
-            raise DriverError("timed out waiting for " + what)
-        data += chunk
-    return data.decode("utf-8", errors="replace").strip()
 
 
 def _hex_utf16(text):
@@ -89,6 +61,7 @@ class WineSession:
         self.width, self.height = width, height
         self.xvfb = self.wm = self.server = self.probe = None
         self.display = None
+        self.full_folder = None
 
     def start(self):
         try:
@@ -104,7 +77,7 @@ class WineSession:
              "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
-        self.display = ":" + _read_line(read_fd, TIMEOUT, "Xvfb to report its display number")
+        self.display = ":" + read_line(read_fd, TIMEOUT, "Xvfb to report its display number")
         os.close(read_fd)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -112,6 +85,7 @@ class WineSession:
         # publishes its client lists at the end; wait for the lists.
         poll(lambda: "_NET_CLIENT_LIST_STACKING" in self.run(["xprop", "-root"], check=False),
              what="openbox to manage the display")
+        self.full_folder = _mount_full_disk()
 
         # A wineserver left from an earlier run of this prefix would know
         # another display.
@@ -169,7 +143,7 @@ class WineSession:
         line = command if argument is None else command + "\t" + argument
         self.probe.stdin.write(line.encode() + b"\n")
         self.probe.stdin.flush()
-        answer = json.loads(_read_line(self.probe.stdout.fileno(), timeout, "the probe to answer " + command))
+        answer = json.loads(read_line(self.probe.stdout.fileno(), timeout, "the probe to answer " + command))
         return answer
 
     def stop(self):
@@ -180,12 +154,38 @@ class WineSession:
                 self.probe.wait(5)
             except (OSError, subprocess.TimeoutExpired):
                 pass
-        _stop(self.probe)
+        stop_process(self.probe)
         if self.display:
             self.quiet(["wineserver", "-k"])
-        _stop(self.server)
+        stop_process(self.server)
         for proc in (self.wm, self.xvfb):
-            _stop(proc)
+            stop_process(proc)
+        if self.full_folder:
+            subprocess.run(["umount", self.full_folder], capture_output=True)
+            os.rmdir(self.full_folder)
+            self.full_folder = None
+
+
+def _mount_full_disk():
+    """A filled 64 KB tmpfs where a new file can be made but no byte written
+    to it fits: a full disk. Needs root (CI runs as root); None elsewhere."""
+    if os.geteuid() != 0:
+        return None
+    folder = tempfile.mkdtemp(prefix="ruvo-full-")
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
+                             capture_output=True).returncode == 0
+    if not mounted:
+        os.rmdir(folder)
+        return None
+    fd = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT)
+    try:
+        while os.write(fd, b"\0" * 4096):
+            pass
+    except OSError:
+        pass
+    finally:
+        os.close(fd)
+    return folder
 
 
 # ------------------------------------------------------------------ driver
@@ -196,10 +196,16 @@ class WineDriver(Driver):
     # No "clock": NOTE: the 32-bit Wine reads the time through glibc's
     # 64-bit-time entry points (__clock_gettime64), which faketime's
     # preloaded library does not replace, so GetLocalTime keeps the real time.
-    # No "full_device": NOTE: Wine's save dialog answers "Path does not
-    # exist" for Z:\dev\full, and it stays open, with no message, on a path
-    # in a filled tmpfs, so no save reaches a full disk here.
-    features = frozenset({"non_text_clipboard"})
+    # "full_device" is a filled tmpfs when one can be mounted. NOTE: Wine's
+    # save dialog answers "Path does not exist" for Z:\dev\full.
+
+    @property
+    def features(self):
+        full = {"full_device"} if self.session.full_folder else set()
+        return frozenset({"non_text_clipboard"} | full)
+
+    def full_device_path(self):
+        return self.native_path(os.path.join(self.session.full_folder, "lost.txt"))
 
     def __init__(self, session, exe, scratch, folder):
         self.session = session
@@ -282,7 +288,7 @@ class WineDriver(Driver):
 
     def stop(self):
         if self.proc is not None:
-            _stop(self.proc)
+            stop_process(self.proc)
             self.proc = None
             poll(lambda: not self.main().get("found"), what="the program's windows to go")
 
