@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -76,8 +77,8 @@ ProgramRun run(scripted::Script script) {
 class TempFolder {
  public:
   TempFolder() {
-    char name[] = "/tmp/ruvo-program-XXXXXX";
-    path_ = mkdtemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "ruvo-program-XXXXXX").string();
+    path_ = mkdtemp(name.data());
   }
   ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
   std::string file(const std::string& name) const { return path_ + "/" + name; }

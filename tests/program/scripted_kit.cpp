@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -50,7 +51,9 @@ Script& script() {
 }
 
 int runProgram(const Script& wanted, std::vector<std::string>& log) {
-  char logPath[] = "/tmp/ruvo-program-log-XXXXXX";
+  std::string logTemplate =
+      (std::filesystem::temp_directory_path() / "ruvo-program-log-XXXXXX").string();
+  char* logPath = logTemplate.data();
   const int fd = mkstemp(logPath);
   if (fd < 0) return -1;
   close(fd);

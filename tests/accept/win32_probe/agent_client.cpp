@@ -3,8 +3,8 @@
 #include <string>
 
 #include "agent_block.h"
-#include "inspect.h"
 #include "json_writer.h"
+#include "window_survey.h"
 
 namespace probe {
 namespace {

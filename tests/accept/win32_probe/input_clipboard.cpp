@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "inspect.h"
 #include "json_writer.h"
+#include "window_survey.h"
 
 namespace probe {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "inspect.h"
 #include "json_writer.h"
+#include "window_survey.h"
 
 namespace probe {
 namespace {

@@ -1,7 +1,7 @@
 // Reading what the user sees of the program: windows, captions, controls'
 // texts and the keyboard focus, all through the Win32 window services, which
 // work across processes.
-#include "inspect.h"
+#include "window_survey.h"
 
 #include <vector>
 
