@@ -28,7 +28,8 @@ import tempfile
 import time
 import zlib
 
-from driver import TIMEOUT, Driver, DriverError, poll, read_line, stop_process
+from driver import (TIMEOUT, Driver, DriverError, poll, read_line, start_openbox, start_xvfb,
+                    stop_process)
 
 MAIN_CAPTION = "Ruvo - a simple notepad"
 OPEN_TITLE = "Choose the movie to play"
@@ -65,24 +66,12 @@ class XSession:
             raise
 
     def _start(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        self.display = ":" + read_line(read_fd, TIMEOUT, "Xvfb to report its display number")
+        self.xvfb, self.display = start_xvfb(self.width, self.height)
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
             env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.bus_address = read_line(self.bus.stdout.fileno(), TIMEOUT, "the session bus to start")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # NOTE: openbox claims the root window early in its start-up and
-        # publishes its client lists at the end; a window mapped in between
-        # may never be managed, so wait for the lists.
-        poll(lambda: "_NET_CLIENT_LIST_STACKING" in self.run(["xprop", "-root"], check=False),
-             what="openbox to manage the display")
+        self.wm = start_openbox(self.env())
         # Starting the accessibility bus here keeps its launch out of the
         # first program's start-up.
         self.a11y_address()

@@ -22,7 +22,8 @@ import subprocess
 import tempfile
 import time
 
-from driver import TIMEOUT, Driver, DriverError, poll, read_line, stop_process
+from driver import (TIMEOUT, Driver, DriverError, poll, read_line, start_openbox, start_xvfb,
+                    stop_process)
 
 # The first start of a prefix runs wineboot, which takes a while.
 PREFIX_TIMEOUT = 180.0
@@ -71,20 +72,8 @@ class WineSession:
             raise
 
     def _start(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        self.display = ":" + read_line(read_fd, TIMEOUT, "Xvfb to report its display number")
-        os.close(read_fd)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # NOTE: openbox claims the root window early in its start-up and
-        # publishes its client lists at the end; wait for the lists.
-        poll(lambda: "_NET_CLIENT_LIST_STACKING" in self.run(["xprop", "-root"], check=False),
-             what="openbox to manage the display")
+        self.xvfb, self.display = start_xvfb(self.width, self.height)
+        self.wm = start_openbox(self.env())
         self.full_folder = _mount_full_disk()
 
         # A wineserver left from an earlier run of this prefix would know
