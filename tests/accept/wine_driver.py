@@ -182,16 +182,19 @@ def _mount_full_disk():
 
 class WineDriver(Driver):
     platform = "wine"
-    # No "clock": NOTE: the 32-bit Wine reads the time through glibc's
+    # "clock": NOTE: the 32-bit Wine reads the time through glibc's
     # 64-bit-time entry points (__clock_gettime64), which faketime's
     # preloaded library does not replace, so GetLocalTime keeps the real time.
+    # HACK: the probe's agent, which start() loads into the program before
+    # any input, replaces the exe's import of GetLocalTime with the fixed
+    # time in RUVO_ACCEPT_CLOCK (see win32_probe/agent.cpp).
     # "full_device" is a filled tmpfs when one can be mounted. NOTE: Wine's
     # save dialog answers "Path does not exist" for Z:\dev\full.
 
     @property
     def features(self):
         full = {"full_device"} if self.session.full_folder else set()
-        return frozenset({"non_text_clipboard"} | full)
+        return frozenset({"clock", "non_text_clipboard"} | full)
 
     def full_device_path(self):
         return self.native_path(os.path.join(self.session.full_folder, "lost.txt"))
@@ -247,11 +250,16 @@ class WineDriver(Driver):
     # ------------------------------------------------------ lifecycle
 
     def start(self, clock=None):
+        extra = {}
         if clock is not None:
-            self.skip_unless("clock")
+            try:
+                time.strptime(clock, "%Y-%m-%d %H:%M:%S")
+            except ValueError:
+                raise DriverError("the clock %r is not YYYY-MM-DD HH:MM:SS" % clock) from None
+            extra["RUVO_ACCEPT_CLOCK"] = clock
         self.stop()
         log = open(self.log_path, "ab")
-        self.proc = subprocess.Popen(["wine", self.exe], cwd=self.folder, env=self.session.env(),
+        self.proc = subprocess.Popen(["wine", self.exe], cwd=self.folder, env=self.session.env(extra),
                                      stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         log.close()
 
@@ -261,6 +269,7 @@ class WineDriver(Driver):
             main = self.main()
             if not (main.get("found") and main.get("visible") and main.get("editor")):
                 return None
+            # Also loads the agent, and with it the clock, into the program.
             menus = self.ask("menus")
             return main.get("foreground") and len(menus.get("headings", [])) == 3
 

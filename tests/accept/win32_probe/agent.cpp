@@ -7,6 +7,10 @@
 // HACK: the probe loads this DLL into the program (CreateRemoteThread with
 // LoadLibraryW) and runs agentMenus there on a thread of its own; it only
 // reads, so the program sees nothing of it.
+//
+// The agent also stands in for the program's clock when the driver sets one
+// (see clockOverride below).
+#include <cwchar>
 #include <string>
 
 #include "agent_block.h"
@@ -75,4 +79,74 @@ extern "C" __declspec(dllexport) DWORD WINAPI agentMenus(void* parameter) {
   return length;
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+namespace {
+
+// HACK: faketime cannot set the time of the 32-bit Wine (see the Wine
+// driver), so when RUVO_ACCEPT_CLOCK ("YYYY-MM-DD HH:MM:SS") is in the program's
+// environment, the agent points the exe's import of GetLocalTime at a fixed
+// local time. The program's code is untouched; the agent is loaded before
+// the driver hands the program any input.
+SYSTEMTIME fixedLocal{};
+
+void WINAPI fixedLocalTime(SYSTEMTIME* time) { *time = fixedLocal; }
+
+bool readClock(SYSTEMTIME& time) {
+  wchar_t text[64] = {};
+  const DWORD length = GetEnvironmentVariableW(L"RUVO_ACCEPT_CLOCK", text, 64);
+  if (length == 0 || length >= 64) return false;
+  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (std::swscanf(text, L"%u-%u-%u %u:%u:%u", &year, &month, &day, &hour, &minute, &second) != 6)
+    return false;
+  SYSTEMTIME given{};
+  given.wYear = static_cast<WORD>(year);
+  given.wMonth = static_cast<WORD>(month);
+  given.wDay = static_cast<WORD>(day);
+  given.wHour = static_cast<WORD>(hour);
+  given.wMinute = static_cast<WORD>(minute);
+  given.wSecond = static_cast<WORD>(second);
+  // The round trip checks the date and fills in the day of the week.
+  FILETIME file{};
+  return SystemTimeToFileTime(&given, &file) && FileTimeToSystemTime(&file, &time);
+}
+
+bool clockDll(const char* name) {
+  return lstrcmpiA(name, "kernel32.dll") == 0 ||
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, 23, "api-ms-win-core-sysinfo",
+                        23) == CSTR_EQUAL;
+}
+
+// Points every import slot of GetLocalTime in the exe at fixedLocalTime.
+void clockOverride() {
+  if (!readClock(fixedLocal)) return;
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (imports.VirtualAddress == 0) return;
+  for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       dll->Name != 0; ++dll) {
+    if (!clockDll(reinterpret_cast<const char*>(base + dll->Name)) || dll->OriginalFirstThunk == 0)
+      continue;
+    auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* byName =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), "GetLocalTime") != 0) continue;
+      DWORD was = 0;
+      if (!VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &was))
+        continue;
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(&fixedLocalTime);
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), was, &was);
+    }
+  }
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) clockOverride();
+  return TRUE;
+}
