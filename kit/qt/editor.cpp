@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
+#include "kit/core/utf8_codec.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {
@@ -21,60 +23,32 @@ constexpr std::size_t CHUNK_BYTES = 1 << 20;
 // grows the widget's buffer, copying the whole text (70 ms at 64 MB).
 constexpr std::size_t TYPING_ROOM_BYTES = 1 << 20;
 
+// Units of a text handed to the widget in one piece at most; the piece's
+// UTF-8 (three bytes per unit at most) then fits the chunk's spare room.
+constexpr std::size_t SEGMENT_UNITS = 1 << 16;
+
 bool isHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Walks a text up to its first zero unit as code points, every line break
-// (CR LF, lone CR, lone LF) given as one LF and an unpaired surrogate as
-// U+FFFD.
-template <typename Visit>
-void forEachCodePoint(const Text& text, Visit visit) {
+// The widget's bytes for a text, or a few more: every unit as UTF-8 (a
+// surrogate counted as three bytes, so a pair counts six for its four) and
+// every lone CR or LF as the CR LF it becomes. One plain pass that the
+// compiler vectorises, so that the widget's buffer is allocated once and no
+// wider than the text needs. `zeros` counts the zero units met.
+std::size_t widgetBytes(std::u16string_view text, std::size_t& zeros) {
   const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    const char16_t unit = text[i];
-    if (unit == 0) return;
-    if (unit == CR) {
-      if (i + 1 < size && text[i + 1] == LF) ++i;
-      visit(U'\n');
-    } else if (isHigh(unit) && i + 1 < size && isLow(text[i + 1])) {
-      visit(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (isHigh(unit) || isLow(unit)) {
-      visit(REPLACEMENT);
-    } else {
-      visit(static_cast<char32_t>(unit));
-    }
+  zeros = 0;
+  if (size == 0) return 0;
+  const char16_t* units = text.data();
+  std::size_t bytes = 1 + (units[0] >= 0x80) + (units[0] >= 0x800) + (units[0] == LF);
+  zeros += units[0] == 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    const char16_t unit = units[i];
+    const char16_t previous = units[i - 1];
+    bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
+    bytes += (unit == LF && previous != CR) + (previous == CR && unit != LF);
+    zeros += unit == 0;
   }
-}
-
-std::size_t utf8Length(char32_t point) {
-  if (point == U'\n') return 2;  // CR LF
-  if (point < 0x80) return 1;
-  if (point < 0x800) return 2;
-  if (point < 0x10000) return 3;
-  return 4;
-}
-
-char* putUtf8(char* out, char32_t point) {
-  if (point == U'\n') {
-    *out++ = '\r';
-    *out++ = '\n';
-  } else if (point < 0x80) {
-    *out++ = static_cast<char>(point);
-  } else if (point < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (point >> 6));
-    *out++ = static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (point >> 12));
-    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (point >> 18));
-    *out++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (point & 0x3F));
-  }
-  return out;
+  return bytes + (units[size - 1] == CR);
 }
 
 // Decodes one UTF-8 sequence at bytes[i]; an ill-formed byte gives U+FFFD.
@@ -112,11 +86,17 @@ void KitEditor::replaceText(const Text& text) {
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
-  std::size_t total = 0;
-  forEachCodePoint(text, [&](char32_t point) { total += utf8Length(point); });
+  std::u16string_view whole(text);
+  std::size_t zeros = 0;
+  std::size_t total = widgetBytes(whole, zeros);
+  if (zeros > 0) {
+    // A zero unit ends the text.
+    whole = whole.substr(0, whole.find(u'\0'));
+    total = widgetBytes(whole, zeros);
+  }
   if (total > 0) {
     SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1 + TYPING_ROOM_BYTES));
-    std::string chunk(std::min(total, CHUNK_BYTES) + 4, '\0');
+    std::string chunk(CHUNK_BYTES + 3 * SEGMENT_UNITS + 2, '\0');
     char* const begin = chunk.data();
     char* out = begin;
     auto flush = [&] {
@@ -124,10 +104,25 @@ void KitEditor::replaceText(const Text& text) {
                     static_cast<const char*>(begin));
       out = begin;
     };
-    forEachCodePoint(text, [&](char32_t point) {
-      out = putUtf8(out, point);
+    const char16_t* p = whole.data();
+    const char16_t* const end = p + whole.size();
+    while (p < end) {
+      // The units up to the next line break go through the shared codec;
+      // every break, whatever its form, becomes CR LF.
+      const char16_t* const limit = p + std::min<std::size_t>(end - p, SEGMENT_UNITS);
+      const char16_t* q = p;
+      while (q < limit && *q != CR && *q != LF) ++q;
+      if (q == limit && q < end && q - p > 1 && isHigh(q[-1])) --q;  // keep a pair whole
+      const char16_t* stop = q;
+      out = core::encodeUtf8(p, q, out, stop);
+      p = q;
+      if (p < end && (*p == CR || *p == LF)) {
+        p += (*p == CR && p + 1 < end && p[1] == LF) ? 2 : 1;
+        *out++ = '\r';
+        *out++ = '\n';
+      }
       if (static_cast<std::size_t>(out - begin) >= CHUNK_BYTES) flush();
-    });
+    }
     if (out != begin) flush();
   }
   SendScintilla(SCI_EMPTYUNDOBUFFER);

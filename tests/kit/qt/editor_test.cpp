@@ -28,6 +28,10 @@ TEST_F(EditorText, EveryLineBreakComesBackAsCrLf) {
       {"a pair outside the BMP: U+1F600", u"x\U0001F600y", u"x\U0001F600y"},
       {"an unpaired high surrogate", Text(u"a") + char16_t(0xD800) + u"b", u"a\uFFFDb"},
       {"accents and CJK: U+00E9 U+4E2D", u"\u00E9\u4E2D", u"\u00E9\u4E2D"},
+      // The text goes into the widget in pieces of 65,536 units; a pair on
+      // the edge stays whole.
+      {"a pair across a piece's edge", Text(65535, u'a') + u"\U0001F600b",
+       Text(65535, u'a') + u"\U0001F600b"},
   };
   for (const LineBreakCase& row : cases) {
     setControlText(ruvo::EDITOR_GADGET, u"old text");
