@@ -159,6 +159,41 @@ void raiseTextLimit(HWND editor) {
   SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
+// The control's own number of undo levels.
+constexpr WPARAM DEFAULT_UNDO_LEVELS = 100;
+
+// NOTE: Wine's rich edit holds about 80 bytes of memory per character of its
+// text (its paragraphs, runs and rows are separate allocations), and when an
+// allocation fails it ends the process.
+// HACK: on Wine, a text that would need more than the address space left is
+// refused before the control sees it. Elsewhere the control's own failure is
+// left to it.
+constexpr DWORDLONG WINE_BYTES_PER_UNIT = 96;
+
+bool onWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+bool roomFor(std::size_t units) {
+  static const bool wine = onWine();
+  if (!wine) return true;
+  MEMORYSTATUSEX memory{};
+  memory.dwLength = sizeof(memory);
+  if (!GlobalMemoryStatusEx(&memory)) return true;
+  return static_cast<DWORDLONG>(units) * WINE_BYTES_PER_UNIT < memory.ullAvailVirtual;
+}
+
+// NOTE: the control records an undo step for every paragraph it drops or
+// takes in, then throws them all away since WM_SETTEXT empties the undo
+// stack; with no undo levels it records none (a quarter of the time on Wine
+// for 10 MB).
+void replaceText(HWND editor, const wchar_t* units) {
+  SendMessageW(editor, EM_SETUNDOLIMIT, 0, 0);
+  SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(units));
+  SendMessageW(editor, EM_SETUNDOLIMIT, DEFAULT_UNDO_LEVELS, 0);
+}
+
 Editor* findEditor(HWND handle) {
   Editor* found = nullptr;
   state().editors.forEach([&](int, Editor& editor) {
@@ -286,7 +321,7 @@ void setControlText(int control, const Text& text) {
   QuietEditors quiet;
   HWND handle = editor->handle.get();
   if (text.empty() || text.front() == u'\0') {
-    SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    replaceText(handle, L"");
     return;
   }
   SendMessageW(handle, WM_HSCROLL, SB_LEFT, 0);
@@ -297,7 +332,11 @@ void setControlText(int control, const Text& text) {
   Text plain;
   if (crCrLf) plain = withCrOnly(text);
   const Text& given = crCrLf ? plain : text;
-  SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(given)));
+  // Emptied first, so the old text's memory counts as room for the new. A
+  // text refused whole rather than the process ended midway leaves the
+  // editor empty.
+  replaceText(handle, L"");
+  if (roomFor(given.size())) replaceText(handle, wide(given));
   SendMessageW(handle, EM_SETSEL, 0, 0);
   SendMessageW(handle, EM_SCROLLCARET, 0, 0);
 }

@@ -1,0 +1,79 @@
+// The Win32 kit's editor with large texts: the time setControlText takes on
+// ASCII lines (10 MB by default, as the end-to-end benchmark's file), the
+// time to read the text back, and the process's peak memory. Run under Wine:
+//   win32_editor_bench [megabytes...]
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kit/kit.h"
+
+namespace {
+
+constexpr int WINDOW = 0;
+constexpr int EDITOR = 14;
+constexpr int TEXT_FONT = 20;
+
+// Lines of six to fourteen words ending in CR LF, as the end-to-end files.
+kit::Text asciiLines(std::size_t bytes) {
+  const char* words[] = {"the", "quick",  "brown", "fox",  "jumps",   "over",    "a",     "lazy",
+                         "dog", "while",  "seven", "bold", "wizards", "quietly", "pack",  "boxes",
+                         "of",  "liquor", "jugs",  "for",  "an",      "old",     "market"};
+  constexpr int WORDS = sizeof(words) / sizeof(words[0]);
+  kit::Text text;
+  text.reserve(bytes + 128);
+  for (int i = 0; text.size() < bytes; ++i) {
+    const int n = 6 + (i * 7) % 9;
+    for (int k = 0; k < n; ++k) {
+      if (k) text += u' ';
+      for (const char* c = words[(i + k * 3) % WORDS]; *c; ++c) text += static_cast<char16_t>(*c);
+    }
+    text += u"\r\n";
+  }
+  return text;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double peakMegabytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return static_cast<double>(counters.PeakWorkingSetSize) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kit::initKit();
+  kit::makeWindow(WINDOW, 100, 100, 900, 700, u"editor bench", 0x00CF0000);
+  kit::openFont(TEXT_FONT, u"Comic Sans MS", 15);
+  kit::makeEditor(EDITOR, 10, 10, 880, 647);
+  kit::setControlFont(EDITOR, kit::nativeFontHandle(TEXT_FONT));
+  for (int i = 1; i < argc || i == 1; ++i) {
+    const double megabytes = argc > 1 ? std::atof(argv[i]) : 10.0;
+    const kit::Text text = asciiLines(static_cast<std::size_t>(megabytes * 1e6));
+    auto start = std::chrono::steady_clock::now();
+    kit::setControlText(EDITOR, text);
+    const double set = secondsSince(start);
+    // Until the first paint is done, as a user would see it.
+    start = std::chrono::steady_clock::now();
+    UpdateWindow(static_cast<HWND>(kit::nativeWindowHandle(WINDOW)));
+    const double paint = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    const kit::Text back = kit::controlText(EDITOR);
+    const double read = secondsSince(start);
+    std::printf("%.1f MB: set %.2f s, paint %.2f s, read %.2f s, %s, peak %.0f MB\n", megabytes,
+                set, paint, read, back == text ? "same text" : "TEXT DIFFERS", peakMegabytes());
+    std::fflush(stdout);
+  }
+  kit::releaseKit();
+  return 0;
+}
