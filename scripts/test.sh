@@ -15,8 +15,10 @@ for preset in linux windows; do
   cmake --preset "$preset" -DRUVO_TESTS=ON
   cmake --build --preset "$preset"
   echo "=== $preset: tests"
-  # The Windows tests share one Wine prefix and run one at a time.
-  jobs=$([ "$preset" = linux ] && echo 4 || echo 1)
+  # The Windows tests share one Wine prefix and run one at a time; the
+  # Linux ones each start their own X server, a few at a time.
+  cores=$(nproc)
+  jobs=$([ "$preset" = linux ] && echo $((cores < 4 ? cores : 4)) || echo 1)
   ctest --preset "$preset" -j "$jobs" || status=1
 done
 exit "$status"
