@@ -229,6 +229,12 @@ std::string toUtf8(std::u16string_view text) {
   return bytes;
 }
 
+const char* decodeUtf8(const char* begin, const char* end, char16_t*& out) {
+  const Byte* stop =
+      decodeRun(reinterpret_cast<const Byte*>(begin), reinterpret_cast<const Byte*>(end), out);
+  return reinterpret_cast<const char*>(stop);
+}
+
 Text fromUtf8(std::string_view bytes) {
   // Never more units than bytes.
   Text text(bytes.size(), u'\0');

@@ -24,6 +24,11 @@ std::string toUtf8(std::u16string_view text);
 // pieces must not cut between the two halves of a pair.
 char* encodeUtf8(const char16_t* begin, const char16_t* end, char* out, const char16_t*& stop);
 
+// Decodes [begin, end) into `out`, which must have room for one unit per
+// byte, with one U+FFFD per maximal ill-formed subpart. Stops at a zero
+// byte; returns where it stopped (end, or the zero byte).
+const char* decodeUtf8(const char* begin, const char* end, char16_t*& out);
+
 // Decodes UTF-8 up to its first zero byte, with one U+FFFD per maximal
 // ill-formed subpart (a lead byte with only part of the continuation bytes
 // it needs, an overlong form, an encoded surrogate, a value past U+10FFFF,

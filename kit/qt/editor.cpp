@@ -13,7 +13,6 @@ namespace {
 
 constexpr char16_t CR = 0x0D;
 constexpr char16_t LF = 0x0A;
-constexpr char32_t REPLACEMENT = 0xFFFD;
 
 // A text goes into the widget this many bytes at a time, so no second full
 // copy of it exists besides the widget's own.
@@ -49,32 +48,6 @@ std::size_t widgetBytes(std::u16string_view text, std::size_t& zeros) {
     zeros += unit == 0;
   }
   return bytes + (units[size - 1] == CR);
-}
-
-// Decodes one UTF-8 sequence at bytes[i]; an ill-formed byte gives U+FFFD.
-char32_t takeUtf8(const unsigned char* bytes, std::size_t size, std::size_t& i) {
-  const unsigned char lead = bytes[i++];
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t point = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, point = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, point = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, point = lead & 0x07, least = 0x10000;
-  } else {
-    return REPLACEMENT;
-  }
-  std::size_t j = i;
-  for (int k = 0; k < extra; ++k, ++j) {
-    if (j >= size || (bytes[j] & 0xC0) != 0x80) return REPLACEMENT;
-    point = (point << 6) | (bytes[j] & 0x3F);
-  }
-  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return REPLACEMENT;
-  i = j;
-  return point;
 }
 
 }  // namespace
@@ -140,32 +113,34 @@ void KitEditor::replaceText(const Text& text) {
 Text KitEditor::wholeText() const {
   const long length = SendScintilla(SCI_GETLENGTH);
   if (length <= 0) return Text();
-  const auto* bytes =
-      static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
   if (!bytes) return Text();
-  const auto size = static_cast<std::size_t>(length);
+  const char* p = bytes;
+  const char* const end = bytes + length;
   // Never more units than bytes, but for lone CR or LF breaks, which grow.
-  Text result(size, u'\0');
+  Text result(static_cast<std::size_t>(length), u'\0');
   std::size_t used = 0;
-  auto put = [&](char16_t unit) {
-    if (used == result.size()) result.resize(result.size() + result.size() / 4 + 16);
-    result[used++] = unit;
-  };
-  for (std::size_t i = 0; i < size;) {
-    if (bytes[i] == '\r' || bytes[i] == '\n') {
-      if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
-      ++i;
-      put(CR);
-      put(LF);
+  while (p < end) {
+    // The bytes up to the next line break go through the shared codec;
+    // every break, whatever its form, comes back as CR LF.
+    const char* q = p;
+    while (q < end && *q != '\r' && *q != '\n') ++q;
+    char16_t* out = result.data() + used;
+    const char* stop = core::decodeUtf8(p, q, out);
+    used = static_cast<std::size_t>(out - result.data());
+    if (stop != q) {  // a zero byte is a character of the widget's text
+      result[used++] = u'\0';
+      p = stop + 1;
       continue;
     }
-    const char32_t point = takeUtf8(bytes, size, i);
-    if (point >= 0x10000) {
-      put(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
-      put(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
-    } else {
-      put(static_cast<char16_t>(point));
-    }
+    p = q;
+    if (p == end) break;
+    const bool crLf = *p == '\r' && p + 1 < end && p[1] == '\n';
+    p += crLf ? 2 : 1;
+    const std::size_t needed = used + 2 + static_cast<std::size_t>(end - p);
+    if (needed > result.size()) result.resize(needed + needed / 4);
+    result[used++] = CR;
+    result[used++] = LF;
   }
   result.resize(used);
   return result;
