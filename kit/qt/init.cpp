@@ -90,14 +90,11 @@ void releaseKit() {
   kitState.statusBars.clear();
   kitState.menus.clear();
   kitState.windows.clear();
-  kitState.currentWindow = -1;
-  kitState.currentMenuBar = nullptr;
-  kitState.currentMenu = nullptr;
-  kitState.currentStatusBar = nullptr;
   core::releaseAllFiles();
   core::clearEvents();
   // Fonts only after the controls that use them.
   kitState.fonts.clear();
+  kitState = qt::KitState{};
   qt::application().reset();
 }
 
