@@ -158,8 +158,9 @@ void setControlFont(int control, NativeHandle font);
 
 // Replaces the control's whole text; every CR LF, lone CR and lone LF
 // becomes one line break. Scrolls to the start. Queues no event. Does
-// nothing for an unknown control.
-void setControlText(int control, const Text& text);
+// nothing for an unknown control. The kit takes the text over: pass a
+// large one with std::move, so that it is not held twice.
+void setControlText(int control, Text text);
 
 // The control's whole text, CR LF between lines and none added at the end.
 // Empty for an empty or unknown control.

@@ -136,6 +136,13 @@ void adviseSequentialFill(void* data, std::size_t size) {
 #endif
 }
 
+void releasePages(void* data, std::size_t size) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 bool NativeFile::close() {
   if (!valid()) return true;
   const int fd = static_cast<int>(release());

@@ -81,6 +81,8 @@ std::uint64_t NativeFile::remainingSize() {
 // Windows commits heap pages in large steps already.
 void adviseSequentialFill(void*, std::size_t) {}
 
+void releasePages(void*, std::size_t) {}
+
 bool NativeFile::close() {
   if (!valid()) return true;
   return CloseHandle(asHandle(release())) != 0;

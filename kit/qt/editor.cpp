@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kit/core/native_file.h"
 #include "kit/core/utf8_codec.h"
 #include "kit/qt/editor_widget.h"
 
@@ -50,50 +51,107 @@ std::size_t widgetBytes(std::u16string_view text, std::size_t& zeros) {
   return bytes + (units[size - 1] == CR);
 }
 
+// Where the next segment of a text ends: at the next line break, or after
+// SEGMENT_UNITS units without cutting a surrogate pair.
+const char16_t* segmentEnd(const char16_t* p, const char16_t* end) {
+  const char16_t* const limit = p + std::min<std::size_t>(end - p, SEGMENT_UNITS);
+  const char16_t* q = p;
+  while (q < limit && *q != CR && *q != LF) ++q;
+  if (q == limit && q < end && q - p > 1 && isHigh(q[-1])) --q;
+  return q;
+}
+
+// Steps over the line break at p, if any, writing it as CR LF.
+const char16_t* takeBreak(const char16_t* p, const char16_t* end, char*& out) {
+  if (p == end || (*p != CR && *p != LF)) return p;
+  p += (*p == CR && p + 1 < end && p[1] == LF) ? 2 : 1;
+  *out++ = '\r';
+  *out++ = '\n';
+  return p;
+}
+
+// Turns the front of `text` into the widget's UTF-8 in place, as far as the
+// bytes never overtake the units still to be read: always for text in which
+// ASCII, Latin, Greek and Cyrillic letters outweigh three-byte characters.
+// Returns the count of bytes at the front; `done` is where the units left
+// off. `scratch` holds a segment whose bytes may not fit in place.
+std::size_t compactInPlace(Text& text, std::string& scratch, const char16_t*& done) {
+  char* const bytes = reinterpret_cast<char*>(text.data());
+  const char16_t* const begin = text.data();
+  const char16_t* const end = begin + text.size();
+  const char16_t* p = begin;
+  std::size_t written = 0;
+  while (p < end) {
+    const char16_t* const q = segmentEnd(p, end);
+    const char16_t* stop = q;
+    const auto slack = static_cast<std::size_t>(2 * (p - begin)) - written;
+    char* out = bytes + written;
+    // The encoder stores eight bytes at a time: with that much room to
+    // spare per unit, it cannot reach a unit before reading it.
+    if (slack >= static_cast<std::size_t>(q - p) + 8) {
+      out = core::encodeUtf8(p, q, out, stop);
+    } else {
+      char* const encoded = core::encodeUtf8(p, q, scratch.data(), stop);
+      const auto size = static_cast<std::size_t>(encoded - scratch.data());
+      if (written + size > static_cast<std::size_t>(2 * (q - begin))) break;
+      std::memcpy(out, scratch.data(), size);
+      out += size;
+    }
+    p = takeBreak(q, end, out);
+    written = static_cast<std::size_t>(out - bytes);
+  }
+  done = p;
+  return written;
+}
+
 }  // namespace
 
-void KitEditor::replaceText(const Text& text) {
+void KitEditor::replaceText(Text text) {
   settingText_ = true;
   // No undo record of the old or the new text: neither may be undone into,
   // and a record would hold one more copy of a large text.
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
-  std::u16string_view whole(text);
   std::size_t zeros = 0;
-  std::size_t total = widgetBytes(whole, zeros);
+  std::size_t total = widgetBytes(text, zeros);
   if (zeros > 0) {
     // A zero unit ends the text.
-    whole = whole.substr(0, whole.find(u'\0'));
-    total = widgetBytes(whole, zeros);
+    text.resize(text.find(u'\0'));
+    total = widgetBytes(text, zeros);
   }
   if (total > 0) {
-    SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1 + TYPING_ROOM_BYTES));
     std::string chunk(CHUNK_BYTES + 3 * SEGMENT_UNITS + 2, '\0');
     char* const begin = chunk.data();
+    // The text's own memory takes its bytes for the widget, so that no
+    // more than the text itself is held until the widget has its copy, and
+    // what is handed over is given back to the system as it goes.
+    const char16_t* p = nullptr;
+    const std::size_t compacted = compactInPlace(text, chunk, p);
+    char* const bytes = reinterpret_cast<char*>(text.data());
+    if (p == text.data() + text.size())
+      core::releasePages(bytes + compacted, 2 * text.size() - compacted);
+    SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1 + TYPING_ROOM_BYTES));
+    for (std::size_t from = 0; from < compacted; from += CHUNK_BYTES) {
+      const std::size_t size = std::min(CHUNK_BYTES, compacted - from);
+      SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(size),
+                    static_cast<const char*>(bytes + from));
+      core::releasePages(bytes + from, size);
+    }
+    // The rest, from where the bytes would have overtaken the units, goes
+    // through the chunk.
     char* out = begin;
     auto flush = [&] {
       SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(out - begin),
                     static_cast<const char*>(begin));
       out = begin;
     };
-    const char16_t* p = whole.data();
-    const char16_t* const end = p + whole.size();
+    const char16_t* const end = text.data() + text.size();
     while (p < end) {
-      // The units up to the next line break go through the shared codec;
-      // every break, whatever its form, becomes CR LF.
-      const char16_t* const limit = p + std::min<std::size_t>(end - p, SEGMENT_UNITS);
-      const char16_t* q = p;
-      while (q < limit && *q != CR && *q != LF) ++q;
-      if (q == limit && q < end && q - p > 1 && isHigh(q[-1])) --q;  // keep a pair whole
+      const char16_t* const q = segmentEnd(p, end);
       const char16_t* stop = q;
       out = core::encodeUtf8(p, q, out, stop);
-      p = q;
-      if (p < end && (*p == CR || *p == LF)) {
-        p += (*p == CR && p + 1 < end && p[1] == LF) ? 2 : 1;
-        *out++ = '\r';
-        *out++ = '\n';
-      }
+      p = takeBreak(q, end, out);
       if (static_cast<std::size_t>(out - begin) >= CHUNK_BYTES) flush();
     }
     if (out != begin) flush();
@@ -177,8 +235,8 @@ void setControlFont(int control, NativeHandle font) {
   editor->applyFont(chosen ? *chosen : QApplication::font());
 }
 
-void setControlText(int control, const Text& text) {
-  if (qt::KitEditor* editor = qt::findEditor(control)) editor->replaceText(text);
+void setControlText(int control, Text text) {
+  if (qt::KitEditor* editor = qt::findEditor(control)) editor->replaceText(std::move(text));
 }
 
 Text controlText(int control) {

@@ -22,7 +22,7 @@ class KitEditor : public QsciScintillaBase {
   void applyFont(const QFont& font);
 
   // The whole text in the widget's own form: UTF-8, CR LF between lines.
-  void replaceText(const Text& text);
+  void replaceText(Text text);
   Text wholeText() const;
 
   // Accessibility helpers: UTF-16 offsets from the document's start.

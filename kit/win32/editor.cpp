@@ -315,7 +315,7 @@ void setControlFont(int control, NativeHandle font) {
   SendMessageW(handle, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
 }
 
-void setControlText(int control, const Text& text) {
+void setControlText(int control, Text text) {
   Editor* editor = state().editors.find(control);
   if (!editor) return;
   QuietEditors quiet;

@@ -207,7 +207,7 @@ void setControlFont(int control, NativeHandle font) {
          (font == scripted::fakeHandle(5, 20) ? " font20" : " other"));
 }
 
-void setControlText(int control, const Text& text) {
+void setControlText(int control, Text text) {
   record("setControlText " + std::to_string(control) + " \"" + scripted::narrow(text) + "\"");
   scripted::controlTexts[control] = text.substr(0, text.find(u'\0'));
 }

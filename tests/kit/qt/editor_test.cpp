@@ -40,6 +40,52 @@ TEST_F(EditorText, EveryLineBreakComesBackAsCrLf) {
   }
 }
 
+Text repeated(const Text& piece, std::size_t times) {
+  Text text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Every lone CR or LF as CR LF, as the editor gives its text back.
+Text withCrLf(const Text& text) {
+  Text result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      result += u"\r\n";
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+// A large text's UTF-8 is made in the text's own memory while its bytes
+// stay behind the units still to be read; three-byte characters can catch
+// up with them, and the rest then goes the plain way.
+TEST_F(EditorText, LargeTextsComeBackWholeWhateverTheirCharacters) {
+  const struct {
+    const char* what;
+    Text set;
+  } cases[] = {
+      {"Latin, Cyrillic and pairs, LF breaks",
+       repeated(u"caf\u00E9 \u043C\u0438\u0440 \U0001F600 plain words\n", 40000)},
+      {"three-byte characters from the start", repeated(u"\u4E2D\u6587\u5B57\r\n", 100000)},
+      {"a run of them longer than the room ASCII made", repeated(u"ascii line\r\n", 100) +
+                                                            repeated(u"\u4E2D", 150000) + u"\r\n" +
+                                                            repeated(u"tail line\r", 1000)},
+      {"pairs across pieces, lone CR breaks",
+       u"x" + repeated(u"\U0001F600", 70000) + u"\r" + repeated(u"\U0001F600\r", 30000)},
+  };
+  for (const auto& row : cases) {
+    setControlText(ruvo::EDITOR_GADGET, row.set);
+    const Text read = controlText(ruvo::EDITOR_GADGET);
+    EXPECT_EQ(read.size(), withCrLf(row.set).size()) << row.what;
+    EXPECT_TRUE(read == withCrLf(row.set)) << row.what;
+  }
+}
+
 TEST_F(EditorText, TakesTextsFarPastTheOldFieldLimit) {
   Text text;
   for (int line = 0; line < 5000; ++line) text += u"0123456789abcdef\n";  // 85,000 units
