@@ -51,56 +51,112 @@ std::size_t widgetBytes(std::u16string_view text, std::size_t& zeros) {
   return bytes + (units[size - 1] == CR);
 }
 
-// Where the next segment of a text ends: at the next line break, or after
-// SEGMENT_UNITS units without cutting a surrogate pair.
-const char16_t* segmentEnd(const char16_t* p, const char16_t* end) {
-  const char16_t* const limit = p + std::min<std::size_t>(end - p, SEGMENT_UNITS);
-  const char16_t* q = p;
-  while (q < limit && *q != CR && *q != LF) ++q;
-  if (q == limit && q < end && q - p > 1 && isHigh(q[-1])) --q;
-  return q;
-}
+// The pieces a text goes into the widget in: up to the next lone CR or LF
+// (which becomes CR LF), or SEGMENT_UNITS units without cutting a surrogate
+// pair. CR LF needs no change and stays inside a piece. Each piece is read
+// whole before it is handed out, so its bytes may be written over it.
+class Pieces {
+ public:
+  struct Piece {
+    const char16_t* begin;
+    const char16_t* end;
+    bool breakAfter;  // a lone CR or LF followed, and was taken with it
+  };
 
-// Steps over the line break at p, if any, writing it as CR LF.
-const char16_t* takeBreak(const char16_t* p, const char16_t* end, char*& out) {
-  if (p == end || (*p != CR && *p != LF)) return p;
-  p += (*p == CR && p + 1 < end && p[1] == LF) ? 2 : 1;
-  *out++ = '\r';
-  *out++ = '\n';
-  return p;
+  Pieces(const char16_t* begin, const char16_t* end) : p_(begin), end_(end) {}
+
+  bool done() const { return p_ == end_; }
+  const char16_t* position() const { return p_; }
+  const char16_t* end() const { return end_; }
+  void endAt(const char16_t* end) { end_ = end; }
+  void stop() { end_ = p_; }
+
+  Piece next() {
+    const char16_t* const first = p_;
+    const char16_t* const limit = first + std::min<std::size_t>(end_ - first, SEGMENT_UNITS);
+    const char16_t* q = first;
+    if (q < limit && !lone(q, previous_)) ++q;
+    // Sixteen units at a time while they have neighbours on both sides
+    // within the piece, in one check the compiler vectorises.
+    while (q > first && limit - q >= 16 && q + 16 < end_) {
+      bool any = false;
+      for (int k = 0; k < 16; ++k)
+        any |= (q[k] == CR && q[k + 1] != LF) | (q[k] == LF && q[k - 1] != CR);
+      if (any) break;
+      q += 16;
+    }
+    while (q > first && q < limit && !lone(q, q[-1])) ++q;
+    const bool breakAfter = q < limit && lone(q, q > first ? q[-1] : previous_);
+    if (!breakAfter && q == limit && q < end_ && q - first > 1 && isHigh(q[-1])) --q;
+    if (breakAfter) {
+      previous_ = *q;
+      p_ = q + 1;
+    } else {
+      previous_ = q > first ? q[-1] : previous_;
+      p_ = q;
+    }
+    return {first, q, breakAfter};
+  }
+
+ private:
+  bool lone(const char16_t* p, char16_t before) const {
+    return (*p == CR && (p + 1 == end_ || p[1] != LF)) || (*p == LF && before != CR);
+  }
+
+  const char16_t* p_;
+  const char16_t* end_;
+  char16_t previous_ = 0;  // the unit before p_, as it was
+};
+
+// Encodes a piece and its break at `out`. Returns false, with `out` where
+// the bytes end, when a zero unit ended the text inside the piece.
+bool encodePiece(const Pieces::Piece& piece, char*& out, Pieces& pieces) {
+  const char16_t* stop = piece.end;
+  out = core::encodeUtf8(piece.begin, piece.end, out, stop);
+  if (stop != piece.end) {
+    pieces.stop();
+    return false;
+  }
+  if (piece.breakAfter) {
+    *out++ = '\r';
+    *out++ = '\n';
+  }
+  return true;
 }
 
 // Turns the front of `text` into the widget's UTF-8 in place, as far as the
 // bytes never overtake the units still to be read: always for text in which
 // ASCII, Latin, Greek and Cyrillic letters outweigh three-byte characters.
-// Returns the count of bytes at the front; `done` is where the units left
-// off. `scratch` holds a segment whose bytes may not fit in place.
-std::size_t compactInPlace(Text& text, std::string& scratch, const char16_t*& done) {
+// Returns the count of bytes at the front. A piece that did not fit is left
+// in `scratch`, its size in `pending`; `pieces` goes on after it.
+std::size_t compactInPlace(Text& text, Pieces& pieces, std::string& scratch, std::size_t& pending) {
   char* const bytes = reinterpret_cast<char*>(text.data());
-  const char16_t* const begin = text.data();
-  const char16_t* const end = begin + text.size();
-  const char16_t* p = begin;
+  const char16_t* const units = text.data();
   std::size_t written = 0;
-  while (p < end) {
-    const char16_t* const q = segmentEnd(p, end);
-    const char16_t* stop = q;
-    const auto slack = static_cast<std::size_t>(2 * (p - begin)) - written;
+  pending = 0;
+  while (!pieces.done()) {
+    const auto slack = static_cast<std::size_t>(2 * (pieces.position() - units)) - written;
+    const Pieces::Piece piece = pieces.next();
+    const auto size = static_cast<std::size_t>(piece.end - piece.begin);
     char* out = bytes + written;
     // The encoder stores eight bytes at a time: with that much room to
     // spare per unit, it cannot reach a unit before reading it.
-    if (slack >= static_cast<std::size_t>(q - p) + 8) {
-      out = core::encodeUtf8(p, q, out, stop);
+    if (slack >= size + 8) {
+      if (!encodePiece(piece, out, pieces)) return static_cast<std::size_t>(out - bytes);
     } else {
-      char* const encoded = core::encodeUtf8(p, q, scratch.data(), stop);
-      const auto size = static_cast<std::size_t>(encoded - scratch.data());
-      if (written + size > static_cast<std::size_t>(2 * (q - begin))) break;
-      std::memcpy(out, scratch.data(), size);
-      out += size;
+      char* encoded = scratch.data();
+      const bool more = encodePiece(piece, encoded, pieces);
+      const auto count = static_cast<std::size_t>(encoded - scratch.data());
+      if (written + count > static_cast<std::size_t>(2 * (pieces.position() - units))) {
+        pending = count;
+        break;
+      }
+      std::memcpy(out, scratch.data(), count);
+      out += count;
+      if (!more) return static_cast<std::size_t>(out - bytes);
     }
-    p = takeBreak(q, end, out);
     written = static_cast<std::size_t>(out - bytes);
   }
-  done = p;
   return written;
 }
 
@@ -113,49 +169,45 @@ void KitEditor::replaceText(Text text) {
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
-  std::size_t zeros = 0;
-  std::size_t total = widgetBytes(text, zeros);
-  if (zeros > 0) {
-    // A zero unit ends the text.
-    text.resize(text.find(u'\0'));
-    total = widgetBytes(text, zeros);
+  std::string chunk(CHUNK_BYTES + 3 * SEGMENT_UNITS + 2, '\0');
+  char* const begin = chunk.data();
+  // The text's own memory takes its bytes for the widget, so that no more
+  // than the text itself is held until the widget has its copy, and what
+  // is handed over is given back to the system as it goes.
+  Pieces pieces(text.data(), text.data() + text.size());
+  std::size_t pending = 0;
+  const std::size_t compacted = compactInPlace(text, pieces, chunk, pending);
+  char* const bytes = reinterpret_cast<char*>(text.data());
+  std::size_t total = compacted + pending;
+  if (pending > 0 || !pieces.done()) {
+    std::size_t zeros = 0;
+    const char16_t* const rest = pieces.position();
+    const std::size_t restBytes = widgetBytes({rest, std::size_t(pieces.end() - rest)}, zeros);
+    if (zeros > 0) pieces.endAt(std::find(rest, pieces.end(), u'\0'));
+    total += zeros > 0 ? widgetBytes({rest, std::size_t(pieces.end() - rest)}, zeros) : restBytes;
+  } else {
+    core::releasePages(bytes + compacted, 2 * text.size() - compacted);
   }
-  if (total > 0) {
-    std::string chunk(CHUNK_BYTES + 3 * SEGMENT_UNITS + 2, '\0');
-    char* const begin = chunk.data();
-    // The text's own memory takes its bytes for the widget, so that no
-    // more than the text itself is held until the widget has its copy, and
-    // what is handed over is given back to the system as it goes.
-    const char16_t* p = nullptr;
-    const std::size_t compacted = compactInPlace(text, chunk, p);
-    char* const bytes = reinterpret_cast<char*>(text.data());
-    if (p == text.data() + text.size())
-      core::releasePages(bytes + compacted, 2 * text.size() - compacted);
-    SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1 + TYPING_ROOM_BYTES));
-    for (std::size_t from = 0; from < compacted; from += CHUNK_BYTES) {
-      const std::size_t size = std::min(CHUNK_BYTES, compacted - from);
-      SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(size),
-                    static_cast<const char*>(bytes + from));
-      core::releasePages(bytes + from, size);
-    }
-    // The rest, from where the bytes would have overtaken the units, goes
-    // through the chunk.
-    char* out = begin;
-    auto flush = [&] {
-      SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(out - begin),
-                    static_cast<const char*>(begin));
-      out = begin;
-    };
-    const char16_t* const end = text.data() + text.size();
-    while (p < end) {
-      const char16_t* const q = segmentEnd(p, end);
-      const char16_t* stop = q;
-      out = core::encodeUtf8(p, q, out, stop);
-      p = takeBreak(q, end, out);
-      if (static_cast<std::size_t>(out - begin) >= CHUNK_BYTES) flush();
-    }
-    if (out != begin) flush();
+  if (total > 0) SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1 + TYPING_ROOM_BYTES));
+  for (std::size_t from = 0; from < compacted; from += CHUNK_BYTES) {
+    const std::size_t size = std::min(CHUNK_BYTES, compacted - from);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(size),
+                  static_cast<const char*>(bytes + from));
+    core::releasePages(bytes + from, size);
   }
+  // The rest, from where the bytes would have overtaken the units, goes
+  // through the chunk.
+  char* out = begin + pending;
+  auto flush = [&] {
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(out - begin),
+                  static_cast<const char*>(begin));
+    out = begin;
+  };
+  while (!pieces.done()) {
+    encodePiece(pieces.next(), out, pieces);
+    if (static_cast<std::size_t>(out - begin) >= CHUNK_BYTES) flush();
+  }
+  if (out != begin) flush();
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1);
   SendScintilla(SCI_SETSAVEPOINT);

@@ -32,6 +32,10 @@ TEST_F(EditorText, EveryLineBreakComesBackAsCrLf) {
       // the edge stays whole.
       {"a pair across a piece's edge", Text(65535, u'a') + u"\U0001F600b",
        Text(65535, u'a') + u"\U0001F600b"},
+      {"CR LF across a piece's edge", Text(65535, u'a') + u"\r\nb", Text(65535, u'a') + u"\r\nb"},
+      {"a lone LF after a piece's edge", Text(65536, u'a') + u"\nb", Text(65536, u'a') + u"\r\nb"},
+      {"a zero unit after a piece's edge", Text(70000, u'a') + Text(u"\r\0b", 3),
+       Text(70000, u'a') + u"\r\n"},
   };
   for (const LineBreakCase& row : cases) {
     setControlText(ruvo::EDITOR_GADGET, u"old text");
