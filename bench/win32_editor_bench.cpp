@@ -1,7 +1,14 @@
 // The Win32 kit's editor with large texts: the time setControlText takes on
 // ASCII lines (10 MB by default, as the end-to-end benchmark's file), the
-// time to read the text back, and the process's peak memory. Run under Wine:
-//   win32_editor_bench [megabytes...]
+// time to read the text back, and the process's peak memory. Every size
+// after the first replaces the text before it, as a second File > Open
+// does. Built by hand against a Windows build's kit libraries:
+//   i686-w64-mingw32-g++ -O2 -std=c++20 -I. -DUNICODE bench/win32_editor_bench.cpp
+//     build/windows/kit/win32/libkit_win32.a build/windows/kit/core/libkit_core.a
+//     -lcomctl32 -lcomdlg32 -lgdi32 -luser32 -lpsapi -static -Wl,--large-address-aware
+//     -o win32_editor_bench.exe
+// and run under Wine, in the prefix the tests use:
+//   cmake/wine-run.sh win32_editor_bench.exe [megabytes...]
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -70,8 +77,9 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     const kit::Text back = kit::controlText(EDITOR);
     const double read = secondsSince(start);
-    std::printf("%.1f MB: set %.2f s, paint %.2f s, read %.2f s, %s, peak %.0f MB\n", megabytes,
-                set, paint, read, back == text ? "same text" : "TEXT DIFFERS", peakMegabytes());
+    std::printf("%.1f MB: %s %.2f s, paint %.2f s, read %.2f s, %s, peak %.0f MB\n", megabytes,
+                i == 1 ? "set" : "replace", set, paint, read,
+                back == text ? "same text" : "TEXT DIFFERS", peakMegabytes());
     std::fflush(stdout);
   }
   kit::releaseKit();

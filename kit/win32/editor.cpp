@@ -239,15 +239,96 @@ Text withCrOnly(const Text& text) {
   return plain;
 }
 
-}  // namespace
-
-Editor::~Editor() {
+// The control's own procedure back before it goes, so no message of its
+// destruction reaches the frame code.
+void destroyControl(OwnedWindow& handle, WNDPROC originalProc) {
   if (!handle) return;
   if (originalProc)
     SetWindowLongPtrW(handle.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalProc));
   RemovePropW(handle.get(), EDITOR_PROPERTY);
   handle.reset();
 }
+
+// A new, empty control for `editor` in `parent`, with its frame, text limit
+// and change reports; the caller gives it its font.
+HWND createControl(Editor& editor, HWND parent, const RECT& area) {
+  Kit& kit = state();
+  HWND handle =
+      CreateWindowExW(kit.visualStyles ? 0 : WS_EX_CLIENTEDGE, kit.richEditClass, L"", EDITOR_STYLE,
+                      area.left, area.top, area.right - area.left, area.bottom - area.top, parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(editor.number)),
+                      GetModuleHandleW(nullptr), nullptr);
+  if (!handle) return nullptr;
+  if (kit.visualStyles) {
+    if (!kit.editTheme) kit.editTheme = kit.theme.openThemeData(handle, L"edit");
+    SetPropW(handle, EDITOR_PROPERTY, &editor);
+    editor.originalProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(themedEditorProc)));
+  }
+  raiseTextLimit(handle);
+  SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+  const LRESULT mask = SendMessageW(handle, EM_GETEVENTMASK, 0, 0);
+  SendMessageW(handle, EM_SETEVENTMASK, 0, mask | ENM_CHANGE);
+  return handle;
+}
+
+void applyFont(Editor& editor, HGDIOBJ font) {
+  editor.font = font;
+  HWND handle = editor.handle.get();
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  // A new font brings its own colour: back to the automatic one.
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof(format);
+  format.dwMask = CFM_COLOR;
+  format.dwEffects = CFE_AUTOCOLOR;
+  SendMessageW(handle, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+}
+
+// NOTE: Wine's rich edit deletes a text one paragraph at a time and finds
+// each one by walking from the first, so emptying a text of many lines
+// takes time by the square of their number: 30 s for 1 MB of short lines,
+// most of an hour for 10 MB. Destroying the control frees them in one pass.
+// HACK: on Wine, a control that holds more lines than that is worth is
+// replaced by a new, empty one in its place: same number, position, frame,
+// font, tab order and keyboard focus. Emptying drops the undo steps either
+// way.
+constexpr LRESULT LINES_WORTH_A_NEW_CONTROL = 2000;
+
+void emptyControl(Editor& editor) {
+  static const bool wine = onWine();
+  HWND old = editor.handle.get();
+  if (!wine || SendMessageW(old, EM_GETLINECOUNT, 0, 0) <= LINES_WORTH_A_NEW_CONTROL) {
+    replaceText(old, L"");
+    return;
+  }
+  HWND parent = GetParent(old);
+  RECT area;
+  GetWindowRect(old, &area);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+  OwnedWindow replaced = std::move(editor.handle);
+  const WNDPROC replacedProc = editor.originalProc;
+  HWND made = createControl(editor, parent, area);
+  if (!made) {
+    editor.handle = std::move(replaced);
+    editor.originalProc = replacedProc;
+    replaceText(old, L"");
+    return;
+  }
+  editor.handle.reset(made);
+  applyFont(editor, editor.font);
+  // Right behind the old one in the sibling order, which is the tab order.
+  SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (GetFocus() == old) SetFocus(made);
+  if (Window* window = findWindow(parent); window && window->focusMemory == old)
+    window->focusMemory = made;
+  destroyControl(replaced, replacedProc);
+}
+
+}  // namespace
+
+Editor::~Editor() { destroyControl(handle, originalProc); }
 
 bool editorNotification(HWND parent, WPARAM wParam, LPARAM lParam) {
   Editor* editor = findEditor(reinterpret_cast<HWND>(lParam));
@@ -274,29 +355,16 @@ NativeHandle makeEditor(int control, int x, int y, int width, int height) {
   if (!kit.richEditClass) return nullptr;
   QuietEditors quiet;
   kit.editors.remove(control);
-  HWND parent = kit.currentWindow->handle.get();
-  HWND handle = CreateWindowExW(kit.visualStyles ? 0 : WS_EX_CLIENTEDGE, kit.richEditClass, L"",
-                                EDITOR_STYLE, x, y, width, height, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(control)),
-                                GetModuleHandleW(nullptr), nullptr);
-  if (!handle) return nullptr;
   auto made = std::make_unique<Editor>();
   made->number = control;
-  made->handle.reset(handle);
   Editor& editor = kit.editors.put(control, std::move(made));
-
-  if (kit.visualStyles) {
-    if (!kit.editTheme) kit.editTheme = kit.theme.openThemeData(handle, L"edit");
-    SetPropW(handle, EDITOR_PROPERTY, &editor);
-    editor.originalProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(themedEditorProc)));
+  HWND handle =
+      createControl(editor, kit.currentWindow->handle.get(), {x, y, x + width, y + height});
+  if (!handle) {
+    kit.editors.remove(control);
+    return nullptr;
   }
-  raiseTextLimit(handle);
-  SetWindowPos(handle, nullptr, 0, 0, 0, 0,
-               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
-  const LRESULT mask = SendMessageW(handle, EM_GETEVENTMASK, 0, 0);
-  SendMessageW(handle, EM_SETEVENTMASK, 0, mask | ENM_CHANGE);
+  editor.handle.reset(handle);
   setControlFont(control, GetStockObject(DEFAULT_GUI_FONT));
   return handle;
 }
@@ -305,26 +373,18 @@ void setControlFont(int control, NativeHandle font) {
   Editor* editor = state().editors.find(control);
   if (!editor) return;
   QuietEditors quiet;
-  HWND handle = editor->handle.get();
-  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  // A new font brings its own colour: back to the automatic one.
-  CHARFORMAT2W format{};
-  format.cbSize = sizeof(format);
-  format.dwMask = CFM_COLOR;
-  format.dwEffects = CFE_AUTOCOLOR;
-  SendMessageW(handle, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+  applyFont(*editor, font);
 }
 
 void setControlText(int control, Text text) {
   Editor* editor = state().editors.find(control);
   if (!editor) return;
   QuietEditors quiet;
-  HWND handle = editor->handle.get();
   if (text.empty() || text.front() == u'\0') {
-    replaceText(handle, L"");
+    emptyControl(*editor);
     return;
   }
-  SendMessageW(handle, WM_HSCROLL, SB_LEFT, 0);
+  SendMessageW(editor->handle.get(), WM_HSCROLL, SB_LEFT, 0);
   // HACK: rich edit may read CR CR LF as one soft line break (Wine's turns
   // it into a space) instead of a lone CR and a CR LF: such a text goes in
   // with every break as a plain CR, the control's own paragraph mark.
@@ -335,7 +395,8 @@ void setControlText(int control, Text text) {
   // Emptied first, so the old text's memory counts as room for the new. A
   // text refused whole rather than the process ended midway leaves the
   // editor empty.
-  replaceText(handle, L"");
+  emptyControl(*editor);
+  HWND handle = editor->handle.get();
   if (roomFor(given.size())) replaceText(handle, wide(given));
   SendMessageW(handle, EM_SETSEL, 0, 0);
   SendMessageW(handle, EM_SCROLLCARET, 0, 0);

@@ -81,6 +81,7 @@ struct StatusBar {
 struct Editor {
   int number = 0;
   WNDPROC originalProc = nullptr;
+  HGDIOBJ font = nullptr;  // the last one set, for a control made anew
   OwnedWindow handle;
   ~Editor();
 };
