@@ -45,6 +45,7 @@ IDLE_WINDOW = 0.3
 IDLE_SLACK = 0.015
 SAMPLE = 0.01
 MENU_FILE = (18, 9)  # the File heading, from the client window's corner
+EDITOR_TEXT_AREA = (20, 40, 380, 50)  # the first lines of the editor, from that corner
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -261,6 +262,11 @@ class Display:
 
     def title(self, window):
         return self.x(["xprop", "-id", str(window), "_NET_WM_NAME", "WM_NAME"], check=False)
+
+    def inked(self, window, x, y, w, h):
+        out = self.x([self.xprobe, "inked", str(window), str(x), str(y), str(w), str(h)],
+                     check=False)
+        return out.strip() not in ("", "0", "-1")
 
     def viewable(self, window):
         return "IsViewable" in self.x(["xwininfo", "-id", str(window)], check=False)
@@ -537,6 +543,10 @@ class Ruvo(Editor):
         peak = status_kb(self.pid, "VmHWM")
         if peak is None or self.proc.poll() is not None:
             raise Failed("%s ended while opening" % self.name)
+        # Its title stays as it is: the text counts as shown once the
+        # editor's first lines have ink (a refused text leaves it empty).
+        if not self.display.inked(self.window, *EDITOR_TEXT_AREA):
+            raise Failed("%s shows no text" % self.name)
         return took, peak
 
     def save_as(self, path, size):

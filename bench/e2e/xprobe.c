@@ -15,6 +15,10 @@
  *     changes a strip of one to three pixels, so it never counts. Prints the
  *     milliseconds from the key press to that damage, or "timeout", one line
  *     per key, waiting GAP_MS between keys.
+ *
+ *   xprobe inked WINDOW X Y W H
+ *     Prints how many pixels of that rectangle of the window differ from
+ *     its top-left pixel: 0 for an empty stretch of an editor.
  */
 #define _DEFAULT_SOURCE
 #include <X11/Xatom.h>
@@ -198,6 +202,20 @@ static int typeKeys(Display *dpy, Window w, int count, const char *keysym, int g
   return 0;
 }
 
+static int inked(Display *dpy, Window w, int x, int y, int width, int height) {
+  XImage *image = XGetImage(dpy, w, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+  if (!image) {
+    printf("-1\n");
+    return 1;
+  }
+  unsigned long paper = XGetPixel(image, 0, 0), count = 0;
+  for (int j = 0; j < height; j++)
+    for (int i = 0; i < width; i++) count += XGetPixel(image, i, j) != paper;
+  XDestroyImage(image);
+  printf("%lu\n", count);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   Display *dpy = XOpenDisplay(NULL);
   if (!dpy) {
@@ -209,8 +227,12 @@ int main(int argc, char **argv) {
   if (argc == 8 && strcmp(argv[1], "type") == 0)
     return typeKeys(dpy, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), argv[4], atoi(argv[5]),
                     atoi(argv[6]), atof(argv[7]));
+  if (argc == 7 && strcmp(argv[1], "inked") == 0)
+    return inked(dpy, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]),
+                 atoi(argv[5]), atoi(argv[6]));
   fprintf(stderr,
           "usage: xprobe map TIMEOUT_S\n"
+          "       xprobe inked WINDOW X Y W H\n"
           "       xprobe type WINDOW COUNT KEYSYM GAP_MS SKIP_BOTTOM TIMEOUT_S\n");
   return 2;
 }
