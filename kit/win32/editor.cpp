@@ -162,26 +162,36 @@ void raiseTextLimit(HWND editor) {
 // The control's own number of undo levels.
 constexpr WPARAM DEFAULT_UNDO_LEVELS = 100;
 
-// NOTE: Wine's rich edit holds about 80 bytes of memory per character of its
-// text (its paragraphs, runs and rows are separate allocations), and when an
-// allocation fails it ends the process.
+// NOTE: Wine's rich edit holds about 2.4 KB of memory per line of its text
+// (1.7 KB for an empty one: the paragraph, its runs and row, each run's
+// shaping buffers) and 32 bytes per character (glyphs, advances, clusters
+// and the text), and when an allocation fails it ends the process. A
+// megabyte of empty lines takes 850 MB.
 // HACK: on Wine, a text that would need more than the address space left is
 // refused before the control sees it. Elsewhere the control's own failure is
 // left to it.
-constexpr DWORDLONG WINE_BYTES_PER_UNIT = 96;
+constexpr DWORDLONG WINE_BYTES_PER_LINE = 3072;
+constexpr DWORDLONG WINE_BYTES_PER_UNIT = 48;
 
 bool onWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
-bool roomFor(std::size_t units) {
+// Up to the first zero unit, where the control's copy ends.
+bool roomFor(const Text& text) {
   static const bool wine = onWine();
   if (!wine) return true;
   MEMORYSTATUSEX memory{};
   memory.dwLength = sizeof(memory);
   if (!GlobalMemoryStatusEx(&memory)) return true;
-  return static_cast<DWORDLONG>(units) * WINE_BYTES_PER_UNIT < memory.ullAvailVirtual;
+  DWORDLONG units = 0;
+  DWORDLONG lines = 1;
+  for (; units < text.size() && text[units] != u'\0'; ++units) {
+    const char16_t unit = text[units];
+    if (unit == u'\n' ? units == 0 || text[units - 1] != u'\r' : unit == u'\r') ++lines;
+  }
+  return units * WINE_BYTES_PER_UNIT + lines * WINE_BYTES_PER_LINE < memory.ullAvailVirtual;
 }
 
 // NOTE: the control records an undo step for every paragraph it drops or
@@ -397,7 +407,7 @@ void setControlText(int control, Text text) {
   // editor empty.
   emptyControl(*editor);
   HWND handle = editor->handle.get();
-  if (roomFor(given.size())) replaceText(handle, wide(given));
+  if (roomFor(given)) replaceText(handle, wide(given));
   SendMessageW(handle, EM_SETSEL, 0, 0);
   SendMessageW(handle, EM_SCROLLCARET, 0, 0);
 }
