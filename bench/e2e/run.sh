@@ -41,7 +41,7 @@ if [ -z "${RUVO_BIN:-}" ]; then
   cmake --build "$linux_build" --target ruvo
   RUVO_BIN=$linux_build/app/ruvo
 fi
-windows_build=${RUVO_WINDOWS_BUILD:-build/windows}
+windows_build=${RUVO_WINDOWS_BUILD:-build/bench-windows}
 cmake --preset windows -B "$windows_build" -DRUVO_TESTS=OFF >/dev/null
 cmake --build "$windows_build" --target ruvo
 

@@ -1,6 +1,7 @@
 // The editor: the rich edit control it is made of, and its whole-text
 // operations.
 #include <string>
+#include <vector>
 
 #include "tests/kit/win32/win32_fixture.h"
 // After windows.h, which it needs.
@@ -90,6 +91,68 @@ TEST_F(Win32Kit, LongTextIsTakenWhole) {
   SendMessageW(editor(), EM_SETSEL, -1, -1);
   SendMessageW(editor(), WM_CHAR, L'!', 0);
   EXPECT_EQ(controlText(EDITOR), text + u"!");
+}
+
+// The children of the main window in their sibling order, which is the
+// tab order: class names, and the editor as "editor".
+std::vector<std::wstring> childOrder(HWND parent) {
+  std::vector<std::wstring> order;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    order.push_back(GetDlgCtrlID(child) == EDITOR ? L"editor" : classOf(child));
+  return order;
+}
+
+CHARFORMAT2W textFormat(HWND control) {
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof(format);
+  SendMessageW(control, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  return format;
+}
+
+// A text of many lines is dropped in one go (on Wine by a new control in
+// the old one's place): what follows must not tell the difference.
+TEST_F(Win32Kit, ReplacingATextOfManyLinesLeavesTheEditorAsItWas) {
+  const std::vector<std::wstring> order = childOrder(window());
+  const CHARFORMAT2W font = textFormat(editor());
+  Text many;
+  for (int line = 0; line < 3000; ++line) many += u"one of many lines\r\n";
+  setControlText(EDITOR, many);
+  SetFocus(editor());
+  pumpKit();
+
+  setControlText(EDITOR, u"short");
+  HWND control = editor();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(controlText(EDITOR), u"short");
+  EXPECT_EQ(childOrder(window()), order) << "one editor, in its place among the children";
+  EXPECT_EQ(classOf(control), L"RichEdit20W");
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) | WS_VSCROLL | WS_HSCROLL,
+            0x503111C4u);
+  EXPECT_EQ((GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0, !state().visualStyles);
+  const RECT area = childRect(control);
+  EXPECT_EQ(area.left, 10);
+  EXPECT_EQ(area.top, 10);
+  EXPECT_EQ(area.right, 890);
+  EXPECT_EQ(area.bottom, 657);
+  const CHARFORMAT2W now = textFormat(control);
+  EXPECT_STREQ(now.szFaceName, font.szFaceName);
+  EXPECT_EQ(now.yHeight, font.yHeight);
+  EXPECT_TRUE(now.dwEffects & CFE_AUTOCOLOR);
+  EXPECT_EQ(GetFocus(), control);
+  const DWORD limit = static_cast<DWORD>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0));
+  EXPECT_TRUE(limit == 0xFFFFFFFFu || limit == 0x7FFFFFFFu) << std::hex << limit;
+  EXPECT_TRUE(pumpKit().empty()) << "setting queues no event";
+
+  // Typing reports itself and can be undone, but not into the old text.
+  SendMessageW(control, EM_SETSEL, -1, -1);
+  for (wchar_t c : std::wstring(40, L'x')) SendMessageW(control, WM_CHAR, c, 0);
+  const std::vector<TakenEvent> typed = pumpKit();
+  ASSERT_FALSE(typed.empty());
+  for (const TakenEvent& event : typed) EXPECT_EQ(event, (TakenEvent{EVENT_GADGET, EDITOR}));
+  EXPECT_EQ(controlText(EDITOR), u"short" + Text(40, u'x'));
+  for (int step = 0; step < 50 && SendMessageW(control, EM_CANUNDO, 0, 0); ++step)
+    SendMessageW(control, EM_UNDO, 0, 0);
+  EXPECT_EQ(controlText(EDITOR), u"short");
 }
 
 TEST_F(Win32Kit, SettingTextQueuesNoEventButTypingDoes) {
