@@ -51,6 +51,21 @@ std::size_t widgetBytes(std::u16string_view text, std::size_t& zeros) {
   return bytes + (units[size - 1] == CR);
 }
 
+// Units checked at once for a lone CR or LF.
+constexpr int BLOCK_UNITS = 32;
+
+// Whether one of the BLOCK_UNITS units at q is a lone CR or LF; q[-1] and
+// q[BLOCK_UNITS] are its neighbours. Branch-free, and too long to be
+// unrolled whole, so that it compiles to a few vector compares.
+bool anyLoneBreak(const char16_t* q) {
+  unsigned any = 0;
+  for (int k = 0; k < BLOCK_UNITS; ++k) {
+    any |= static_cast<unsigned>(q[k] == CR) & static_cast<unsigned>(q[k + 1] != LF);
+    any |= static_cast<unsigned>(q[k] == LF) & static_cast<unsigned>(q[k - 1] != CR);
+  }
+  return any != 0;
+}
+
 // The pieces a text goes into the widget in: up to the next lone CR or LF
 // (which becomes CR LF), or SEGMENT_UNITS units without cutting a surrogate
 // pair. CR LF needs no change and stays inside a piece. Each piece is read
@@ -76,14 +91,10 @@ class Pieces {
     const char16_t* const limit = first + std::min<std::size_t>(end_ - first, SEGMENT_UNITS);
     const char16_t* q = first;
     if (q < limit && !lone(q, previous_)) ++q;
-    // Sixteen units at a time while they have neighbours on both sides
-    // within the piece, in one check the compiler vectorises.
-    while (q > first && limit - q >= 16 && q + 16 < end_) {
-      bool any = false;
-      for (int k = 0; k < 16; ++k)
-        any |= (q[k] == CR && q[k + 1] != LF) | (q[k] == LF && q[k - 1] != CR);
-      if (any) break;
-      q += 16;
+    // A block at a time while its units have neighbours on both sides.
+    while (q > first && limit - q >= BLOCK_UNITS && q + BLOCK_UNITS < end_) {
+      if (anyLoneBreak(q)) break;
+      q += BLOCK_UNITS;
     }
     while (q > first && q < limit && !lone(q, q[-1])) ++q;
     const bool breakAfter = q < limit && lone(q, q > first ? q[-1] : previous_);

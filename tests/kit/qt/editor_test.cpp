@@ -51,6 +51,13 @@ Text repeated(const Text& piece, std::size_t times) {
   return text;
 }
 
+std::size_t utf8Length(const Text& text) {
+  std::size_t bytes = 0;
+  for (char16_t unit : text)
+    bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit < 0xD800 || unit > 0xDFFF ? 3 : 2;
+  return bytes;
+}
+
 // Every lone CR or LF as CR LF, as the editor gives its text back.
 Text withCrLf(const Text& text) {
   Text result;
@@ -79,6 +86,8 @@ TEST_F(EditorText, LargeTextsComeBackWholeWhateverTheirCharacters) {
       {"a run of them longer than the room ASCII made", repeated(u"ascii line\r\n", 100) +
                                                             repeated(u"\u4E2D", 150000) + u"\r\n" +
                                                             repeated(u"tail line\r", 1000)},
+      {"lone breaks deep inside long lines",
+       repeated(Text(100, u'a') + u"\n" + Text(70, u'b') + u"\r" + Text(90, u'c') + u"\r\n", 3000)},
       {"pairs across pieces, lone CR breaks",
        u"x" + repeated(u"\U0001F600", 70000) + u"\r" + repeated(u"\U0001F600\r", 30000)},
   };
@@ -87,6 +96,10 @@ TEST_F(EditorText, LargeTextsComeBackWholeWhateverTheirCharacters) {
     const Text read = controlText(ruvo::EDITOR_GADGET);
     EXPECT_EQ(read.size(), withCrLf(row.set).size()) << row.what;
     EXPECT_TRUE(read == withCrLf(row.set)) << row.what;
+    // Reading back turns any break into CR LF; the widget must hold them so.
+    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETLENGTH),
+              static_cast<long>(utf8Length(read)))
+        << row.what;
   }
 }
 
