@@ -40,6 +40,10 @@ import tempfile
 import threading
 import time
 
+# The X helpers the acceptance tests start their displays with.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "accept"))
+import driver  # noqa: E402
+
 CAP = 120.0
 IDLE_WINDOW = 0.3
 IDLE_SLACK = 0.015
@@ -195,31 +199,14 @@ class Display:
             raise
 
     def _start(self):
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        data = b""
-        while not data.endswith(b"\n"):
-            chunk = os.read(r, 64)
-            if not chunk:
-                raise Failed("Xvfb did not start")
-            data += chunk
-        os.close(r)
-        self.name = ":" + data.decode().strip()
+        self.xvfb, self.name = driver.start_xvfb(1280, 1024)
         self.home = tempfile.mkdtemp(prefix="home-", dir=self.work)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
                                env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.bus_address = bus.stdout.readline().decode().strip()
         self.procs.append(bus)
-        self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        end = time.monotonic() + 20
-        while "window id" not in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False):
-            if time.monotonic() > end:
-                raise Failed("openbox did not start")
-            time.sleep(0.05)
+        self.bus_address = driver.read_line(bus.stdout.fileno(), driver.TIMEOUT,
+                                            "the session bus to start")
+        self.procs.append(driver.start_openbox(self.env()))
         # The decoy that takes the focus away from the editor.
         probe = self.start_map_probe(10)
         self.procs.append(subprocess.Popen(["xmessage", "-geometry", "300x80+960+900", "focus elsewhere"],
@@ -297,13 +284,7 @@ class Display:
 
     def stop(self):
         for p in reversed(self.procs + [self.xvfb]):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+            driver.stop_process(p)
 
 
 # ---------------------------------------------------------------- editors

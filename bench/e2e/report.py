@@ -110,29 +110,30 @@ def chart(data, keys, path):
     peak memory, per file and editor."""
     files = [("10MB", "10 MB"), ("100MB", "100 MB"), ("100MB-utf8", "100 MB UTF-8"),
              ("10MB-line", "10 MB line")]
+
+    def open_cell(vals):
+        good = [v for v in vals if isinstance(v, (int, float))]
+        # Failed runs are left out; an editor with no good run has no bar.
+        if any(v is None for v in vals):
+            return "%.3f" % CAP
+        return "%.3f" % statistics.median(good) if good else "nan"
+
+    def memory_cell(vals):
+        good = [v for v in vals if isinstance(v, (int, float))]
+        return "%.1f" % (statistics.median(good) / 1000) if good else "nan"
+
+    def write_panel(panel, prefix, cell):
+        with open(panel, "w") as f:
+            f.write("file " + " ".join('"%s"' % data[k]["name"] for k in keys) + "\n")
+            for fkey, label in files:
+                row = ['"%s"' % label] + [cell(data[k].get(prefix + fkey) or []) for k in keys]
+                f.write(" ".join(row) + "\n")
+
     with tempfile.TemporaryDirectory() as tmp:
         dat = os.path.join(tmp, "open.dat")
-        with open(dat, "w") as f:
-            f.write("file " + " ".join('"%s"' % data[k]["name"] for k in keys) + "\n")
-            for fkey, label in files:
-                row = ['"%s"' % label]
-                for k in keys:
-                    vals = data[k].get("open:" + fkey) or []
-                    good = [v for v in vals if isinstance(v, (int, float))]
-                    capped = any(v is None for v in vals)
-                    # Failed runs are left out; an editor with no good run
-                    # has no bar.
-                    row.append("%.3f" % (CAP if capped else statistics.median(good) if good else float("nan")))
-                f.write(" ".join(row) + "\n")
+        write_panel(dat, "open:", open_cell)
         mem = os.path.join(tmp, "mem.dat")
-        with open(mem, "w") as f:
-            f.write("file " + " ".join('"%s"' % data[k]["name"] for k in keys) + "\n")
-            for fkey, label in files:
-                row = ['"%s"' % label]
-                for k in keys:
-                    vals = [v for v in (data[k].get("peak:" + fkey) or []) if isinstance(v, (int, float))]
-                    row.append("%.1f" % (statistics.median(vals) / 1000) if vals else "nan")
-                f.write(" ".join(row) + "\n")
+        write_panel(mem, "peak:", memory_cell)
         n = len(keys)
         plots = lambda name: ", ".join(
             "'%s' using %d:xtic(1) title columnheader(%d)" % (name, i + 2, i + 2) for i in range(n))

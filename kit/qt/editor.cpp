@@ -180,7 +180,8 @@ void KitEditor::replaceText(Text text) {
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
-  std::string chunk(CHUNK_BYTES + 3 * SEGMENT_UNITS + 2, '\0');
+  // Never more than three bytes a unit: a short text needs no full chunk.
+  std::string chunk(std::min(CHUNK_BYTES + 3 * SEGMENT_UNITS, 3 * text.size()) + 2, '\0');
   char* const begin = chunk.data();
   // The text's own memory takes its bytes for the widget, so that no more
   // than the text itself is held until the widget has its copy, and what

@@ -174,14 +174,16 @@ constexpr DWORDLONG WINE_BYTES_PER_LINE = 3072;
 constexpr DWORDLONG WINE_BYTES_PER_UNIT = 48;
 
 bool onWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+  static const bool wine = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+  }();
+  return wine;
 }
 
 // Up to the first zero unit, where the control's copy ends.
 bool roomFor(const Text& text) {
-  static const bool wine = onWine();
-  if (!wine) return true;
+  if (!onWine()) return true;
   MEMORYSTATUSEX memory{};
   memory.dwLength = sizeof(memory);
   if (!GlobalMemoryStatusEx(&memory)) return true;
@@ -307,9 +309,8 @@ void applyFont(Editor& editor, HGDIOBJ font) {
 constexpr LRESULT LINES_WORTH_A_NEW_CONTROL = 2000;
 
 void emptyControl(Editor& editor) {
-  static const bool wine = onWine();
   HWND old = editor.handle.get();
-  if (!wine || SendMessageW(old, EM_GETLINECOUNT, 0, 0) <= LINES_WORTH_A_NEW_CONTROL) {
+  if (!onWine() || SendMessageW(old, EM_GETLINECOUNT, 0, 0) <= LINES_WORTH_A_NEW_CONTROL) {
     replaceText(old, L"");
     return;
   }

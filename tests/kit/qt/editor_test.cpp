@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "app/ids.h"
+#include "kit/core/utf8_codec.h"
 #include "tests/kit/qt/qt_fixture.h"
 
 namespace kit::qt::testing {
@@ -51,13 +52,6 @@ Text repeated(const Text& piece, std::size_t times) {
   return text;
 }
 
-std::size_t utf8Length(const Text& text) {
-  std::size_t bytes = 0;
-  for (char16_t unit : text)
-    bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit < 0xD800 || unit > 0xDFFF ? 3 : 2;
-  return bytes;
-}
-
 // Every lone CR or LF as CR LF, as the editor gives its text back.
 Text withCrLf(const Text& text) {
   Text result;
@@ -94,11 +88,12 @@ TEST_F(EditorText, LargeTextsComeBackWholeWhateverTheirCharacters) {
   for (const auto& row : cases) {
     setControlText(ruvo::EDITOR_GADGET, row.set);
     const Text read = controlText(ruvo::EDITOR_GADGET);
-    EXPECT_EQ(read.size(), withCrLf(row.set).size()) << row.what;
-    EXPECT_TRUE(read == withCrLf(row.set)) << row.what;
+    const Text expected = withCrLf(row.set);
+    EXPECT_EQ(read.size(), expected.size()) << row.what;
+    EXPECT_TRUE(read == expected) << row.what;
     // Reading back turns any break into CR LF; the widget must hold them so.
     EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETLENGTH),
-              static_cast<long>(utf8Length(read)))
+              static_cast<long>(core::toUtf8(read).size()))
         << row.what;
   }
 }
