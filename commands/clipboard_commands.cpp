@@ -10,6 +10,7 @@ void copyAllText() {
 }
 
 void pasteText() {
+  // A text the editor cannot take leaves it as it was; nothing is said.
   kit::setControlText(EDITOR_GADGET, kit::clipboardContents());
   kit::bindShortcut(MAIN_WINDOW, CTRL_V, CMD_PASTE);
 }

@@ -157,10 +157,13 @@ NativeHandle makeEditor(int control, int x, int y, int width, int height);
 void setControlFont(int control, NativeHandle font);
 
 // Replaces the control's whole text; every CR LF, lone CR and lone LF
-// becomes one line break. Scrolls to the start. Queues no event. Does
-// nothing for an unknown control. The kit takes the text over: pass a
-// large one with std::move, so that it is not held twice.
-void setControlText(int control, Text text);
+// becomes one line break. Scrolls to the start. Queues no event. The kit
+// takes the text over: pass a large one with std::move, so that it is not
+// held twice. Returns nonzero when the control holds the new text. A text
+// the control cannot take (memory runs out; on Wine, more than its room)
+// returns 0 and leaves the old text, caret and view as they were; so does
+// an unknown control.
+int setControlText(int control, Text text);
 
 // The control's whole text, CR LF between lines and none added at the end.
 // Empty for an empty or unknown control.
@@ -180,21 +183,24 @@ Text askSavePath(const Text& title, const Text& defaultFile, const Text& pattern
 // ------------------------------------------------------------------ files
 
 // Opens an existing file for reading only, shared with nobody. Refuses an
-// empty path, a missing file, a folder, an unreadable file and one that
-// another program holds (Linux: an exclusive flock). Returns nonzero on
-// success; on failure the number stays free. A number in use is released
-// first.
+// empty path, a missing file, anything but a regular file (a folder, a
+// FIFO, a socket, a device: none of them can block the program), an
+// unreadable file and one that another program holds (Linux: an exclusive
+// flock). Returns nonzero on success; on failure the number stays free. A
+// number in use is released first.
 int openForReading(int file, const Text& path);
 
-// Creates or empties a file for writing, shared with nobody; a second
-// attempt opens an existing write-only file. A file held by another program
-// is neither opened nor emptied. Returns nonzero on success, 0 otherwise.
+// Creates or empties a regular file for writing, shared with nobody; a
+// second attempt opens an existing write-only file. A file held by another
+// program is neither opened nor emptied; a FIFO, socket or device is
+// refused. Returns nonzero on success, 0 otherwise.
 int createForWriting(int file, const Text& path);
 
 // Reads from the current position to the end and decodes it as a document:
 // nothing from the first zero byte on, "?" for stray bytes, U+FFFD per
-// ill-formed UTF-8 subpart. Empty text for an unknown file, one opened for
-// writing, or when memory runs out.
+// ill-formed UTF-8 subpart. Empty text for an unknown file or one opened for
+// writing; also when the file cannot be read to its end or memory runs
+// out, and then releaseFile reports the failure.
 Text readAllText(int file, int flags);
 
 // Appends the text in UTF-8 (an unpaired surrogate becomes U+FFFD) and then
@@ -204,8 +210,8 @@ Text readAllText(int file, int flags);
 int writeLine(int file, const Text& text);
 
 // Writes out what is buffered, closes the file and frees its number.
-// Returns nonzero only when every write since the file was opened, that
-// write-out and the close succeeded.
+// Returns nonzero only when every read and write since the file was opened,
+// that write-out and the close succeeded.
 int releaseFile(int file);
 
 // -------------------------------------------------------------- clipboard

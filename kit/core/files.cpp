@@ -55,34 +55,46 @@ class OpenFile {
   std::size_t start_ = 0;  // reading: the unread bytes are [start_, end_)
   std::size_t end_ = 0;    // writing: the waiting bytes are [0, end_)
   // Once a write has failed the file has a gap: later bytes are dropped
-  // rather than written after it, and every later result says so.
+  // rather than written after it, and every later result says so. A read
+  // that failed makes the release report it as well.
   bool failed_ = false;
   bool finished_ = false;
 };
 
+// Room for the text of a file that says it holds `bytes`: never more units
+// than bytes, and pages that the text does not reach are never touched.
+// The size is only a hint (a sparse file states gigabytes of holes before
+// its first zero byte ends the text): when it cannot be had, the text grows
+// with what is actually read.
+void reserveFor(Text& text, std::uint64_t bytes) {
+  if (bytes >= text.max_size()) return;
+  try {
+    text.reserve(static_cast<std::size_t>(bytes));
+    adviseSequentialFill(text.data(), text.capacity() * sizeof(char16_t));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
 Text OpenFile::readAll() {
-  if (mode_ != Mode::Reading) return Text();
+  if (mode_ != Mode::Reading || failed_) return Text();
   Text text;
   try {
-    // Never more units than bytes; pages of the reservation that the text
-    // does not reach are never touched.
-    const std::uint64_t bytes = native_.remainingSize() + (end_ - start_);
-    if (bytes < text.max_size()) {
-      text.reserve(static_cast<std::size_t>(bytes));
-      adviseSequentialFill(text.data(), text.capacity() * sizeof(char16_t));
-    }
+    reserveFor(text, native_.remainingSize() + (end_ - start_));
     DocumentDecoder decoder(text);
     bool more = decoder.feed(buffer_.data() + start_, end_ - start_);
     start_ = end_ = 0;
     while (more) {
       const std::ptrdiff_t got = native_.read(buffer_.data(), BUFFER_SIZE);
-      if (got <= 0) break;
+      if (got == 0) break;
+      if (got < 0) throw std::runtime_error("read failed");
       more = decoder.feed(buffer_.data(), static_cast<std::size_t>(got));
     }
     decoder.finish();
-  } catch (const std::bad_alloc&) {
-    return Text();  // a file too large for memory reads as nothing
-  } catch (const std::length_error&) {
+  } catch (const std::exception&) {
+    // Memory ran out, or the system could not read the file to its end:
+    // no part of it passes for the whole, and the release says so.
+    failed_ = true;
     return Text();
   }
   return text;
@@ -94,11 +106,13 @@ bool OpenFile::writeLine(const Text& text) {
   try {
     const char16_t* next = text.data();
     const char16_t* end = next + text.size();
-    // Three bytes per unit, and room for the unit that completes a pair.
-    std::unique_ptr<char[]> scratch(new char[3 * (std::min(text.size(), PIECE_UNITS) + 1)]);
+    // Three bytes per unit at most.
+    std::unique_ptr<char[]> scratch(new char[3 * std::min(text.size(), PIECE_UNITS)]);
     while (next < end) {
       const char16_t* pieceEnd = next + std::min(static_cast<std::size_t>(end - next), PIECE_UNITS);
-      if (pieceEnd < end && isHighSurrogate(pieceEnd[-1])) ++pieceEnd;
+      // A piece never ends on a high surrogate with more to come: it is cut
+      // before it, so a pair stays whole and an unpaired one stays unpaired.
+      if (pieceEnd < end && isHighSurrogate(pieceEnd[-1])) --pieceEnd;
       const char16_t* stop = nullptr;
       const char* bytesEnd = encodeUtf8(next, pieceEnd, scratch.get(), stop);
       written = put(scratch.get(), static_cast<std::size_t>(bytesEnd - scratch.get())) && written;
@@ -141,7 +155,7 @@ bool OpenFile::flush() {
 bool OpenFile::finish() {
   if (finished_) return false;
   finished_ = true;
-  bool complete = true;
+  bool complete = !failed_;
   if (mode_ == Mode::Writing) complete = flush();
   return native_.close() && complete;
 }

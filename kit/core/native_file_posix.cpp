@@ -26,13 +26,25 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
 
 void closeQuietly(int fd) { ::close(fd); }
 
+// Whether the path names a regular file, or (when `absentWill` is set)
+// nothing yet. Asked before the open, since opening a device can already
+// act on it (a tape rewinds, a terminal becomes ours).
+bool regularOrAbsent(const std::string& path, bool absentWill) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
+  return absentWill && errno == ENOENT;
+}
+
 // Takes the lock and checks what was opened; empties it for writing only
 // once the lock is ours, so that a file another program holds keeps its
 // content. Closes the descriptor and returns -1 on refusal.
 int claim(int fd, bool empty) {
   if (fd < 0) return -1;
+  // Only a regular file: a FIFO, socket or device could block every read
+  // or write, or swallow the bytes. Checked again on what was opened, in
+  // case the path changed since it was asked about.
   struct stat status;
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     closeQuietly(fd);
     return -1;
   }
@@ -46,15 +58,15 @@ int claim(int fd, bool empty) {
     closeQuietly(fd);
     return -1;
   }
-  // The descriptor was opened non-blocking so that a FIFO without a peer
-  // cannot hang the open; reads and writes block as usual.
+  // The descriptor was opened non-blocking so that a FIFO put in the
+  // file's place cannot hang the open; a regular file's reads and writes
+  // never block either way.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     closeQuietly(fd);
     return -1;
   }
-  // Devices and FIFOs have nothing to empty.
-  if (empty && S_ISREG(status.st_mode)) {
+  if (empty) {
     int truncated;
     do {
       truncated = ::ftruncate(fd, 0);
@@ -72,6 +84,7 @@ int claim(int fd, bool empty) {
 NativeFile NativeFile::openForReading(const Text& path) {
   if (path.empty()) return NativeFile();
   const std::string name = toUtf8(path);
+  if (!regularOrAbsent(name, false)) return NativeFile();
   const int fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   return NativeFile(claim(fd, false));
 }
@@ -79,6 +92,7 @@ NativeFile NativeFile::openForReading(const Text& path) {
 NativeFile NativeFile::createForWriting(const Text& path) {
   if (path.empty()) return NativeFile();
   const std::string name = toUtf8(path);
+  if (!regularOrAbsent(name, true)) return NativeFile();
   // Never O_TRUNC: the file is emptied only after the lock is taken.
   const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   int fd = openRetrying(name, O_RDWR | O_CREAT | common, 0666);

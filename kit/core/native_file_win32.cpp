@@ -19,13 +19,21 @@ std::intptr_t fromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>
 // ReadFile and WriteFile take 32-bit counts.
 constexpr std::size_t LARGEST_PIECE = 1u << 30;
 
+// Only a file on a disk: a pipe, a console or a device such as NUL could
+// block every read or write, or swallow the bytes.
+HANDLE onlyDiskFile(HANDLE file) {
+  if (file == INVALID_HANDLE_VALUE || GetFileType(file) == FILE_TYPE_DISK) return file;
+  CloseHandle(file);
+  return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 NativeFile NativeFile::openForReading(const Text& path) {
   if (path.empty()) return NativeFile();
   HANDLE file = CreateFileW(widePath(path), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  return NativeFile(fromHandle(file));
+  return NativeFile(fromHandle(onlyDiskFile(file)));
 }
 
 NativeFile NativeFile::createForWriting(const Text& path) {
@@ -38,7 +46,7 @@ NativeFile NativeFile::createForWriting(const Text& path) {
   if (file == INVALID_HANDLE_VALUE) {
     file = CreateFileW(widePath(path), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
   }
-  return NativeFile(fromHandle(file));
+  return NativeFile(fromHandle(onlyDiskFile(file)));
 }
 
 std::ptrdiff_t NativeFile::read(void* data, std::size_t size) {

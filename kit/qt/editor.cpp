@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "kit/core/native_file.h"
@@ -173,12 +175,61 @@ std::size_t compactInPlace(Text& text, Pieces& pieces, std::string& scratch, std
 
 }  // namespace
 
-void KitEditor::replaceText(Text text) {
+namespace {
+
+// Where the user was in a text: put back when a new one could not be shown.
+struct ViewPlace {
+  long anchor;
+  long caret;
+  long firstLine;
+  long xOffset;
+  long scrollWidth;
+};
+
+}  // namespace
+
+bool KitEditor::replaceText(Text text) {
+  // The new text goes into a document of its own, which the view shows at
+  // once but keeps only when all of the text got in: when memory runs out on
+  // the way, inside the widget too, the old document comes back whole, with
+  // its undo steps, caret and view.
+  const ViewPlace place{SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS),
+                        SendScintilla(SCI_GETFIRSTVISIBLELINE), SendScintilla(SCI_GETXOFFSET),
+                        SendScintilla(SCI_GETSCROLLWIDTH)};
+  auto* const old = reinterpret_cast<void*>(SendScintilla(SCI_GETDOCPOINTER));
+  SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
   settingText_ = true;
-  // No undo record of the old or the new text: neither may be undone into,
-  // and a record would hold one more copy of a large text.
+  bool taken = false;
+  try {
+    SendScintilla(SCI_SETSTATUS, SC_STATUS_OK);
+    showNewDocument();
+    fillDocument(std::move(text));
+    // NOTE: the widget may also catch a failed allocation itself and only
+    // record it in its status.
+    taken = SendScintilla(SCI_GETSTATUS) == SC_STATUS_OK;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  if (!taken) {
+    // The new document goes with the view's reference to it.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
+    SendScintilla(SCI_SETSTATUS, SC_STATUS_OK);
+    SendScintilla(SCI_SETSCROLLWIDTH, place.scrollWidth);
+    SendScintilla(SCI_SETANCHOR, place.anchor);
+    SendScintilla(SCI_SETCURRENTPOS, place.caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, place.firstLine);
+    SendScintilla(SCI_SETXOFFSET, place.xOffset);
+  }
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+  applyCaretPeriod();
+  settingText_ = false;
+  return taken;
+}
+
+void KitEditor::fillDocument(Text text) {
+  // No undo record of the new text: it may not be undone into, and a record
+  // would hold one more copy of a large text.
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
-  SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
   // Never more than three bytes a unit: a short text needs no full chunk.
   std::string chunk(std::min(CHUNK_BYTES + 3 * SEGMENT_UNITS, 3 * text.size()) + 2, '\0');
@@ -228,8 +279,6 @@ void KitEditor::replaceText(Text text) {
   SendScintilla(SCI_SETEMPTYSELECTION, 0L);
   SendScintilla(SCI_SETFIRSTVISIBLELINE, 0L);
   SendScintilla(SCI_SETXOFFSET, 0L);
-  applyCaretPeriod();
-  settingText_ = false;
 }
 
 Text KitEditor::wholeText() const {
@@ -299,8 +348,9 @@ void setControlFont(int control, NativeHandle font) {
   editor->applyFont(chosen ? *chosen : QApplication::font());
 }
 
-void setControlText(int control, Text text) {
-  if (qt::KitEditor* editor = qt::findEditor(control)) editor->replaceText(std::move(text));
+int setControlText(int control, Text text) {
+  qt::KitEditor* editor = qt::findEditor(control);
+  return editor && editor->replaceText(std::move(text)) ? 1 : 0;
 }
 
 Text controlText(int control) {

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace kit::qt {
 namespace {
@@ -111,23 +112,34 @@ KitEditor::KitEditor(int control, int window, QWidget* parent)
 
 KitEditor::~KitEditor() = default;
 
-void KitEditor::configure() {
+void KitEditor::showNewDocument() {
   // A document without style bytes: no lexer ever colours this text, and a
   // style byte per character would double the memory of a large file.
   const long document = SendScintilla(SCI_CREATEDOCUMENT, 0L, SC_DOCUMENTOPTION_STYLES_NONE);
-  if (document) {
-    SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(document));
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(document));
-  }
+  if (!document) throw std::bad_alloc();
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(document));
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(document));
+  // What a document keeps of its own rather than the view.
   SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
   SendScintilla(SCI_SETLEXER, SCLEX_NULL);
   SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+  SendScintilla(SCI_SETTABWIDTH, 8);
+}
+
+void KitEditor::configure() {
+  try {
+    showNewDocument();
+  } catch (const std::bad_alloc&) {
+    // The widget's own first document stays; only its style bytes cost.
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+    SendScintilla(SCI_SETTABWIDTH, 8);
+  }
   SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
   SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
   for (int margin = 0; margin < 5; ++margin) SendScintilla(SCI_SETMARGINWIDTHN, margin, 0L);
   SendScintilla(SCI_USEPOPUP, SC_POPUP_NEVER);
   SendScintilla(SCI_SETMULTIPLESELECTION, 0);
-  SendScintilla(SCI_SETTABWIDTH, 8);
   SendScintilla(SCI_SETHSCROLLBAR, 1);
   SendScintilla(SCI_SETVSCROLLBAR, 1);
   // The horizontal range follows the widest line shown, as the system's

@@ -22,7 +22,9 @@ class KitEditor : public QsciScintillaBase {
   void applyFont(const QFont& font);
 
   // The whole text in the widget's own form: UTF-8, CR LF between lines.
-  void replaceText(Text text);
+  // replaceText is false, and the old text, caret and view stay, when the
+  // widget could not take the new text.
+  bool replaceText(Text text);
   Text wholeText() const;
 
   // Accessibility helpers: UTF-16 offsets from the document's start.
@@ -39,6 +41,11 @@ class KitEditor : public QsciScintillaBase {
 
  private:
   void configure();
+  // Puts a new, empty document with the editor's settings in the view, which
+  // then holds its only reference. Throws std::bad_alloc when none is made.
+  void showNewDocument();
+  // Fills the view's document, which must be empty, with the text.
+  void fillDocument(Text text);
   void bindTextFieldKeys();
   void applyColours();
   void reportChange();

@@ -200,10 +200,11 @@ bool roomFor(const Text& text) {
 // takes in, then throws them all away since WM_SETTEXT empties the undo
 // stack; with no undo levels it records none (a quarter of the time on Wine
 // for 10 MB).
-void replaceText(HWND editor, const wchar_t* units) {
+bool replaceText(HWND editor, const wchar_t* units) {
   SendMessageW(editor, EM_SETUNDOLIMIT, 0, 0);
-  SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(units));
+  const bool taken = SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(units)) != 0;
   SendMessageW(editor, EM_SETUNDOLIMIT, DEFAULT_UNDO_LEVELS, 0);
+  return taken;
 }
 
 Editor* findEditor(HWND handle) {
@@ -387,13 +388,13 @@ void setControlFont(int control, NativeHandle font) {
   applyFont(*editor, font);
 }
 
-void setControlText(int control, Text text) {
+int setControlText(int control, Text text) {
   Editor* editor = state().editors.find(control);
-  if (!editor) return;
+  if (!editor) return 0;
   QuietEditors quiet;
   if (text.empty() || text.front() == u'\0') {
     emptyControl(*editor);
-    return;
+    return 1;
   }
   SendMessageW(editor->handle.get(), WM_HSCROLL, SB_LEFT, 0);
   // HACK: rich edit may read CR CR LF as one soft line break (Wine's turns
@@ -403,14 +404,19 @@ void setControlText(int control, Text text) {
   Text plain;
   if (crCrLf) plain = withCrOnly(text);
   const Text& given = crCrLf ? plain : text;
-  // Emptied first, so the old text's memory counts as room for the new. A
-  // text refused whole rather than the process ended midway leaves the
-  // editor empty.
+  // A text refused whole, rather than the process ended midway, leaves the
+  // old one as it was; the room is judged while the old text still holds
+  // its memory, so nothing is dropped before the new text is sure to fit.
+  if (!roomFor(given)) return 0;
   emptyControl(*editor);
   HWND handle = editor->handle.get();
-  if (roomFor(given)) replaceText(handle, wide(given));
+  // NOTE: past the room check, rich edit refuses a text only when memory
+  // runs out inside it; the old text is gone by then, and the editor says
+  // so by its result.
+  const bool taken = replaceText(handle, wide(given));
   SendMessageW(handle, EM_SETSEL, 0, 0);
   SendMessageW(handle, EM_SCROLLCARET, 0, 0);
+  return taken ? 1 : 0;
 }
 
 Text controlText(int control) {

@@ -214,6 +214,14 @@ class Driver:
         drive path such as Z:\\tmp\\...\\a.txt)."""
         return path
 
+    def file_the_editor_cannot_hold(self, folder):
+        """Write a file in the folder that the running program can read but
+        its editor cannot take, and return its path: on Linux the program's
+        address space is capped to leave room for reading it but not for
+        the editor's copy; on Wine it holds more lines than the control's
+        room."""
+        raise NotImplementedError
+
     def full_device_path(self):
         """A path that can be created for writing but whose writes fail for
         lack of space (needs the "full_device" feature)."""

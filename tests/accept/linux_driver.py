@@ -21,6 +21,7 @@ import ctypes
 import ctypes.util
 import json
 import os
+import resource
 import shutil
 import struct
 import subprocess
@@ -538,6 +539,19 @@ class LinuxDriver(Driver):
 
     def full_device_path(self):
         return "/dev/full"
+
+    def file_the_editor_cannot_hold(self, folder):
+        size = 200 << 20
+        path = os.path.join(folder, "larger than memory.txt")
+        with open(path, "wb") as f:
+            f.write(b"a line of a large file\n" * (size // 23))
+        # Reading takes two bytes a byte, the editor's copy one more: the cap
+        # leaves room for the first and not for both.
+        with open("/proc/%d/statm" % self.proc.pid) as f:
+            in_use = int(f.read().split()[0]) * os.sysconf("SC_PAGE_SIZE")
+        limit = in_use + size * 5 // 2
+        resource.prlimit(self.proc.pid, resource.RLIMIT_AS, (limit, limit))
+        return path
 
     # ---------------------------------------------------------- clipboard
 

@@ -262,6 +262,18 @@ def scenario_open_of_a_missing_file_says_so(d, folder):
     expect(d.editor_text(), "keep", "text after a failed Open")
 
 
+def scenario_open_of_a_file_the_editor_cannot_hold_keeps_the_text(d, folder):
+    # Memory runs out on the way into the editor: the typed text, the caret
+    # and the caption stay, and Open says it could not open the file.
+    start_typing(d, "typed words")
+    path = d.file_the_editor_cannot_hold(folder)
+    open_file(d, path)
+    expect_message(d, OPEN_FAILED, "message after opening a file the editor cannot hold")
+    expect(d.caption(), CAPTION, "caption after a file the editor cannot hold")
+    d.type_text("!")
+    expect(d.editor_text(), "typed words!", "text after a file the editor cannot hold")
+
+
 # Files as other programs write them; the editor hands every line break back
 # as CR LF.
 OPEN_CASES = [

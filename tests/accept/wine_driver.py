@@ -196,6 +196,14 @@ class WineDriver(Driver):
         full = {"full_device"} if self.session.full_folder else set()
         return frozenset({"clock", "non_text_clipboard"} | full)
 
+    def file_the_editor_cannot_hold(self, folder):
+        # Wine's control needs about 3 KB a line: 2.5 million lines are far
+        # past what the 32-bit exe can give it, and the text itself is small.
+        path = os.path.join(folder, "too many lines.txt")
+        with open(path, "wb") as f:
+            f.write(b"line\r\n" * 2500000)
+        return path
+
     def full_device_path(self):
         return self.native_path(os.path.join(self.session.full_folder, "lost.txt"))
 

@@ -3,11 +3,17 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "tests/core/files_support.h"
 
@@ -100,9 +106,76 @@ bool setMode(const fs::path& path, fs::perms mode) {
   return true;
 }
 
-fs::path fullDevice() { return "/dev/full"; }
+fs::path fullFolder() {
+  const char* folder = std::getenv("RUVO_FULL_FOLDER");
+  return folder ? fs::path(folder) : fs::path();
+}
 
-bool makeFifo(const fs::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+SpecialFiles::SpecialFiles(const fs::path& folder) {
+  const fs::path silent = folder / "fifo-without-a-writer";
+  const fs::path held = folder / "fifo-with-a-silent-writer";
+  if (::mkfifo(silent.c_str(), 0600) == 0) paths.emplace_back("a FIFO without a writer", silent);
+  if (::mkfifo(held.c_str(), 0600) == 0) {
+    // Open for both, so a reader finds a writer that never writes.
+    const int writer = ::open(held.c_str(), O_RDWR | O_NONBLOCK);
+    if (writer >= 0) {
+      handles_.push_back(writer);
+      paths.emplace_back("a FIFO whose writer stays silent", held);
+    }
+  }
+  paths.emplace_back("a device that never ends", "/dev/zero");
+  paths.emplace_back("a device that swallows every byte", "/dev/null");
+  const fs::path socketPath = folder / "socket";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (listener >= 0 && socketPath.native().size() < sizeof address.sun_path) {
+    std::strcpy(address.sun_path, socketPath.c_str());
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener, 1) == 0)
+      paths.emplace_back("a socket", socketPath);
+  }
+  if (listener >= 0) handles_.push_back(listener);
+}
+
+SpecialFiles::~SpecialFiles() {
+  for (const std::intptr_t handle : handles_) ::close(static_cast<int>(handle));
+}
+
+std::optional<std::string> withMemoryLimit(std::size_t extraBytes,
+                                           const std::function<std::string()>& body) {
+  int result[2];
+  if (::pipe(result) != 0) return "(no pipe)";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(result[0]);
+    std::string said;
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    const rlimit limit{pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + extraBytes,
+                       RLIM_INFINITY};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+      said = "(no memory limit)";
+    } else {
+      said = body();
+    }
+    (void)!::write(result[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(result[1]);
+  std::string said;
+  char piece[256];
+  ssize_t got;
+  while ((got = ::read(result[0], piece, sizeof piece)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0) said.append(piece, static_cast<std::size_t>(got));
+  }
+  ::close(result[0]);
+  int how = 0;
+  if (child > 0) ::waitpid(child, &how, 0);
+  if (!WIFEXITED(how)) said += "(the child ended by signal " + std::to_string(WTERMSIG(how)) + ")";
+  return said;
+}
 
 bool makeHidden(const fs::path&) { return false; }
 

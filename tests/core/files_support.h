@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "kit/kit.h"
 
@@ -69,11 +72,34 @@ void openToOrdinaryUser(const fs::path& folder);
 // read-only attribute. False when the platform cannot express the mode.
 bool setMode(const fs::path& path, fs::perms mode);
 
-// A device on which every write fails, or an empty path where there is none.
-fs::path fullDevice();
+// A folder on a file system with no byte of room left, or an empty path.
+// The core_full_disk test runs the file tests inside a private mount of a
+// filled tmpfs and names it in RUVO_FULL_FOLDER.
+fs::path fullFolder();
 
-// A FIFO with no writer at the path; false where the platform has none.
-bool makeFifo(const fs::path& path);
+// Things at paths that are not regular files, each with what it is: on
+// Linux FIFOs with and without a silent writer, endless and bottomless
+// devices and a socket; on Windows a pipe and the NUL device. Each could
+// block a read or write for ever, or swallow the bytes. Lives as long as
+// the object.
+class SpecialFiles {
+ public:
+  explicit SpecialFiles(const fs::path& folder);
+  ~SpecialFiles();
+  SpecialFiles(const SpecialFiles&) = delete;
+  SpecialFiles& operator=(const SpecialFiles&) = delete;
+
+  std::vector<std::pair<std::string, fs::path>> paths;
+
+ private:
+  std::vector<std::intptr_t> handles_;  // what keeps them open
+};
+
+// Runs `body` in a child process whose address space may grow by no more
+// than `extraBytes` past its present size, and returns what it returned;
+// std::nullopt where the platform cannot do that.
+std::optional<std::string> withMemoryLimit(std::size_t extraBytes,
+                                           const std::function<std::string()>& body);
 
 // Marks a file hidden; false where the platform has no such attribute.
 bool makeHidden(const fs::path& path);

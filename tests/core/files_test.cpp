@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/core/files.h"
+#include "kit/core/utf8_codec.h"
 #include "kit/kit.h"
 #include "tests/core/files_support.h"
 
@@ -280,24 +281,83 @@ TEST_F(Files, CreatesOverAHiddenFile) {
   EXPECT_EQ(saveThrough(at("hidden.txt"), u"new"), "new\r\n");
 }
 
-TEST_F(Files, AFullDeviceIsReported) {
-  const fs::path full = fullDevice();
-  if (full.empty()) GTEST_SKIP() << "no full device here";
+TEST_F(Files, AFullDiskIsReported) {
+  const fs::path full = fullFolder();
+  if (full.empty()) GTEST_SKIP() << "runs as core_full_disk, inside a filled file system";
+  const Text lost = textOf(full / "lost.txt");
   // Bytes that wait in the buffer fail at release.
-  ASSERT_NE(kit::createForWriting(WRITE_SLOT, textOf(full)), 0);
+  ASSERT_NE(kit::createForWriting(WRITE_SLOT, lost), 0);
   EXPECT_EQ(kit::writeLine(WRITE_SLOT, u"short"), 2);
   EXPECT_EQ(kit::releaseFile(WRITE_SLOT), 0);
   // A line too long for the buffer fails at once, and so does every later one.
-  ASSERT_NE(kit::createForWriting(WRITE_SLOT, textOf(full)), 0);
+  ASSERT_NE(kit::createForWriting(WRITE_SLOT, lost), 0);
   EXPECT_EQ(kit::writeLine(WRITE_SLOT, Text(5000, u'a')), 0);
   EXPECT_EQ(kit::writeLine(WRITE_SLOT, u"short"), 0);
   EXPECT_EQ(kit::releaseFile(WRITE_SLOT), 0);
 }
 
-TEST_F(Files, AFifoWithoutAWriterDoesNotHang) {
-  if (!makeFifo(at("fifo"))) GTEST_SKIP() << "no FIFOs here";
-  ASSERT_NE(kit::openForReading(READ_SLOT, textOf(at("fifo"))), 0);
-  EXPECT_EQ(kit::readAllText(READ_SLOT, kit::READ_TO_END), u"");
+// Each of these would block a read or a write for ever, or swallow the
+// bytes of a save: both operations refuse them at once.
+TEST_F(Files, RefusesAnythingButARegularFile) {
+  const SpecialFiles special(folder.path());
+  ASSERT_FALSE(special.paths.empty());
+  for (const auto& [what, path] : special.paths) {
+    EXPECT_EQ(kit::openForReading(READ_SLOT, textOf(path)), 0) << what;
+    EXPECT_EQ(kit::createForWriting(WRITE_SLOT, textOf(path)), 0) << what;
+    EXPECT_EQ(kit::releaseFile(WRITE_SLOT), 0) << what << ": the number stays free";
+  }
+}
+
+// The encoder takes a long text in pieces; a pair must stay whole on every
+// side of a piece's edge, and an unpaired half must stay one U+FFFD.
+TEST_F(Files, WritesEveryPairWholeAcrossPieceEdges) {
+  constexpr std::size_t PIECE = 65536;
+  const std::vector<std::pair<const char*, Text>> tails = {
+      {"a pair", u"\U0001F600"},
+      {"an unpaired high surrogate, then a pair", Text{0xD800} + u"\U0001F600"},
+      {"two pairs", u"\U0001F600\U0001F601"},
+      {"an unpaired high surrogate", Text{0xD800}},
+      {"an unpaired low surrogate, then a pair", Text{0xDC00} + u"\U0001F600"},
+  };
+  for (const auto& [what, tail] : tails) {
+    for (std::size_t before = PIECE - 3; before <= PIECE + 1; ++before) {
+      const Text text = Text(before, u'x') + tail + u"y";
+      EXPECT_EQ(saveThrough(at("pairs.txt"), text), kit::core::toUtf8(text) + "\r\n")
+          << what << " after " << before << " units";
+    }
+  }
+}
+
+// A file states its size, but only what it holds counts: a sparse file's
+// holes are zero bytes, and the first of them ends the text.
+TEST_F(Files, ReadsWhatASparseFileHoldsUnderAMemoryLimit) {
+  writeBytes(at("sparse.txt"), "hello");
+  std::error_code failed;
+  fs::resize_file(at("sparse.txt"), std::uintmax_t{4} << 30, failed);
+  if (failed) GTEST_SKIP() << "no sparse files here";
+  const auto said = withMemoryLimit(std::size_t{1} << 30, [&] {
+    if (kit::openForReading(READ_SLOT, textOf(at("sparse.txt"))) == 0)
+      return std::string("no open");
+    const Text text = kit::readAllText(READ_SLOT, kit::READ_TO_END);
+    const bool complete = kit::releaseFile(READ_SLOT) != 0;
+    return kit::core::toUtf8(text) + (complete ? "" : " (failed)");
+  });
+  if (!said) GTEST_SKIP() << "no memory limit here";
+  EXPECT_EQ(*said, "hello");
+}
+
+// A file whose text memory cannot hold reads as nothing, and the release
+// says so: it must never pass for an empty file.
+TEST_F(Files, AFileTooLargeForMemoryIsReportedAtRelease) {
+  writeBytes(at("large.txt"), std::string(std::size_t{96} << 20, 'a'));
+  const auto said = withMemoryLimit(std::size_t{32} << 20, [&] {
+    if (kit::openForReading(READ_SLOT, textOf(at("large.txt"))) == 0) return std::string("no open");
+    const Text text = kit::readAllText(READ_SLOT, kit::READ_TO_END);
+    const bool complete = kit::releaseFile(READ_SLOT) != 0;
+    return std::to_string(text.size()) + (complete ? " complete" : " failed");
+  });
+  if (!said) GTEST_SKIP() << "no memory limit here";
+  EXPECT_EQ(*said, "0 failed");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The file tests' platform parts on Windows.
 #include <windows.h>
 
+#include <string>
+
 #include "tests/core/files_support.h"
 
 namespace files_test {
@@ -45,9 +47,27 @@ bool setMode(const fs::path& path, fs::perms mode) {
   return true;
 }
 
-fs::path fullDevice() { return fs::path(); }
+fs::path fullFolder() { return fs::path(); }
 
-bool makeFifo(const fs::path&) { return false; }
+SpecialFiles::SpecialFiles(const fs::path&) {
+  const std::wstring pipe = L"\\\\.\\pipe\\ruvo-files-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 4,
+                                   4096, 4096, 0, nullptr);
+  if (server != INVALID_HANDLE_VALUE) {
+    handles_.push_back(reinterpret_cast<std::intptr_t>(server));
+    paths.emplace_back("a pipe whose server stays silent", fs::path(pipe));
+  }
+  paths.emplace_back("the device that swallows every byte", fs::path(L"NUL"));
+}
+
+SpecialFiles::~SpecialFiles() {
+  for (const std::intptr_t handle : handles_) CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+// The 32-bit exe has no memory limit of its own to set.
+std::optional<std::string> withMemoryLimit(std::size_t, const std::function<std::string()>&) {
+  return std::nullopt;
+}
 
 bool makeHidden(const fs::path& path) {
   return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0;

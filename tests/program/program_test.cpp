@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {menu(CMD_SAVE), menu(CMD_ABOUT), closeRequest()},
                              {},
                              {SAVE_DIALOG, "setCaption 0 \"-Ruvo\"", SAVE_FAILED, "releaseKit"}},
-                    LoopCase{"a save that cannot write all its bytes is reported",
+                    LoopCase{"a save to a device is refused and reported",
                              {menu(CMD_SAVE), systemMessage(), closeRequest()},
                              {u"/dev/full"},
                              {SAVE_DIALOG, "setCaption 0 \"/dev/full-Ruvo\"", SAVE_FAILED,
@@ -211,6 +212,35 @@ TEST(ProgramDocuments, OpeningAMissingFileChangesNothing) {
   const ProgramRun result = run({.steps = {menu(CMD_OPEN), closeRequest()},
                                  .openAnswers = {wide(folder.file("missing.txt"))}});
   EXPECT_EQ(result.commands, (std::vector<std::string>{OPEN_DIALOG, OPEN_FAILED, "releaseKit"}));
+}
+
+TEST(ProgramDocuments, AFileTheEditorCannotTakeLeavesItsTextAndSaysSo) {
+  TempFolder folder;
+  const std::string large = folder.file("large.txt");
+  const std::string saved = folder.file("saved.txt");
+  { std::ofstream(large, std::ios::binary) << "more than the editor takes"; }
+  const ProgramRun result = run(
+      {.steps = {menu(CMD_PASTE), menu(CMD_OPEN), menu(CMD_SAVE), systemMessage(), closeRequest()},
+       .openAnswers = {wide(large)},
+       .saveAnswers = {wide(saved)},
+       .clipboard = u"typed",
+       .editorRoom = 5});
+  ASSERT_GE(result.commands.size(), 6u);
+  EXPECT_EQ(result.commands[4], "setControlText 14 \"more than the editor takes\"");
+  EXPECT_EQ(result.commands[5], OPEN_FAILED);
+  EXPECT_EQ(contents(saved), "typed\r\n");
+}
+
+TEST(ProgramEditing, PasteAndDateTheEditorCannotTakeLeaveItsText) {
+  TempFolder folder;
+  const std::string saved = folder.file("saved.txt");
+  const ProgramRun result = run(
+      {.steps = {menu(CMD_PASTE), menu(CMD_DATE), menu(CMD_SAVE), systemMessage(), closeRequest()},
+       .saveAnswers = {wide(saved)},
+       .clipboard = u"much too long for it",
+       .editorRoom = 4});
+  EXPECT_EQ(contents(saved), "\r\n") << "the empty editor stayed empty";
+  EXPECT_EQ(std::count(result.commands.begin(), result.commands.end(), SAVE_FAILED), 0);
 }
 
 TEST(ProgramDate, StampsADateInMonthDayYearForm) {

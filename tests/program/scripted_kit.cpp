@@ -207,9 +207,12 @@ void setControlFont(int control, NativeHandle font) {
          (font == scripted::fakeHandle(5, 20) ? " font20" : " other"));
 }
 
-void setControlText(int control, Text text) {
+int setControlText(int control, Text text) {
   record("setControlText " + std::to_string(control) + " \"" + scripted::narrow(text) + "\"");
-  scripted::controlTexts[control] = text.substr(0, text.find(u'\0'));
+  Text shown = text.substr(0, text.find(u'\0'));
+  if (shown.size() > script().editorRoom) return 0;
+  scripted::controlTexts[control] = std::move(shown);
+  return 1;
 }
 
 Text controlText(int control) { return scripted::controlTexts[control]; }

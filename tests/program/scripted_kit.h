@@ -26,6 +26,9 @@ struct Script {
   std::deque<kit::Text> openAnswers = {};  // what the open dialog returns, in turn
   std::deque<kit::Text> saveAnswers = {};
   kit::Text clipboard = {};
+  // The longest text the editor takes; a longer one is refused, as a text
+  // that memory cannot hold would be.
+  std::size_t editorRoom = kit::Text::npos;
   std::string logPath = {};  // written at releaseKit
 };
 

@@ -1,5 +1,9 @@
 // The editor's whole-text operations and what they report.
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QTest>
+
+#include <fstream>
 
 #include "app/ids.h"
 #include "kit/core/utf8_codec.h"
@@ -128,6 +132,59 @@ TEST_F(EditorText, SettingShowsTheStartAtTheLeftEdge) {
   EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
   EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
   EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0);
+}
+
+// Holds the process's address space to its present size plus some room
+// for as long as it lives.
+class AddressSpaceCap {
+ public:
+  explicit AddressSpaceCap(std::size_t room) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    getrlimit(RLIMIT_AS, &before_);
+    const rlimit capped{pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room,
+                        before_.rlim_max};
+    capped_ = pages > 0 && setrlimit(RLIMIT_AS, &capped) == 0;
+  }
+  ~AddressSpaceCap() { lift(); }
+  AddressSpaceCap(const AddressSpaceCap&) = delete;
+  AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+  bool capped() const { return capped_; }
+  void lift() {
+    if (capped_) setrlimit(RLIMIT_AS, &before_);
+    capped_ = false;
+  }
+
+ private:
+  rlimit before_{};
+  bool capped_ = false;
+};
+
+// Memory runs out inside the widget (the new text is made before the cap,
+// the widget's copy of it does not fit under it): the old text, its caret
+// and the view stay, and the result says the text was not taken.
+TEST_F(EditorText, ATextTheWidgetCannotTakeLeavesTheOldOne) {
+  Text old;
+  for (int line = 0; line < 200; ++line) old += u"an old line\n";
+  ASSERT_NE(setControlText(ruvo::EDITOR_GADGET, old), 0);
+  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 30L, 25L);
+  editor().SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 50L);
+  pump();
+  Text large(std::size_t{256} << 20, u'a');
+  AddressSpaceCap cap(std::size_t{64} << 20);
+  ASSERT_TRUE(cap.capped());
+  const int taken = setControlText(ruvo::EDITOR_GADGET, std::move(large));
+  cap.lift();
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), withCrLf(old));
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 30);
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 25);
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 50);
+  // And it goes on taking texts that fit.
+  EXPECT_NE(setControlText(ruvo::EDITOR_GADGET, u"after"), 0);
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"after");
 }
 
 TEST_F(EditorText, UnknownControlsAreIgnored) {
