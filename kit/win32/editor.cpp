@@ -396,7 +396,6 @@ int setControlText(int control, Text text) {
     emptyControl(*editor);
     return 1;
   }
-  SendMessageW(editor->handle.get(), WM_HSCROLL, SB_LEFT, 0);
   // HACK: rich edit may read CR CR LF as one soft line break (Wine's turns
   // it into a space) instead of a lone CR and a CR LF: such a text goes in
   // with every break as a plain CR, the control's own paragraph mark.
@@ -410,6 +409,7 @@ int setControlText(int control, Text text) {
   if (!roomFor(given)) return 0;
   emptyControl(*editor);
   HWND handle = editor->handle.get();
+  SendMessageW(handle, WM_HSCROLL, SB_LEFT, 0);
   // NOTE: past the room check, rich edit refuses a text only when memory
   // runs out inside it; the old text is gone by then, and the editor says
   // so by its result.

@@ -16,6 +16,7 @@ timeout passes, and then raises DriverError naming what did not happen.
 import os
 import select
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -93,6 +94,34 @@ def read_line(fd, timeout, what):
             raise DriverError("timed out waiting for " + what)
         data += chunk
     return data.decode("utf-8", errors="replace").strip()
+
+
+def mount_full_disk():
+    """A filled 64 KB tmpfs where a new file can be made but no byte written
+    to it fits: a full disk. Needs root (CI runs as root); None elsewhere."""
+    if os.geteuid() != 0:
+        return None
+    folder = tempfile.mkdtemp(prefix="ruvo-full-")
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
+                             capture_output=True).returncode == 0
+    if not mounted:
+        os.rmdir(folder)
+        return None
+    fd = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT)
+    try:
+        while os.write(fd, b"\0" * 4096):
+            pass
+    except OSError:
+        pass
+    finally:
+        os.close(fd)
+    return folder
+
+
+def unmount_full_disk(folder):
+    if folder:
+        subprocess.run(["umount", folder], capture_output=True)
+        os.rmdir(folder)
 
 
 class Driver:

@@ -29,8 +29,8 @@ import tempfile
 import time
 import zlib
 
-from driver import (TIMEOUT, Driver, DriverError, poll, read_line, start_openbox, start_xvfb,
-                    stop_process)
+from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line,
+                    start_openbox, start_xvfb, stop_process, unmount_full_disk)
 
 MAIN_CAPTION = "Ruvo - a simple notepad"
 OPEN_TITLE = "Choose the movie to play"
@@ -57,6 +57,7 @@ class XSession:
         self.width, self.height = width, height
         self.xvfb = self.wm = self.bus = None
         self.display = self.bus_address = None
+        self.full_folder = None
         self.home = tempfile.mkdtemp(prefix="ruvo-x-")
 
     def start(self):
@@ -76,6 +77,7 @@ class XSession:
         # Starting the accessibility bus here keeps its launch out of the
         # first program's start-up.
         self.a11y_address()
+        self.full_folder = mount_full_disk()
 
     def env(self, extra=None):
         env = dict(os.environ)
@@ -104,6 +106,8 @@ class XSession:
             stop_process(proc)
         if self.bus and self.bus.stdout:
             self.bus.stdout.close()
+        unmount_full_disk(self.full_folder)
+        self.full_folder = None
         shutil.rmtree(self.home, ignore_errors=True)
 
 
@@ -263,7 +267,12 @@ def grab_png(display, path, rect=None):
 
 class LinuxDriver(Driver):
     platform = "linux"
-    features = frozenset({"clock", "full_device", "non_text_clipboard"})
+    # "full_device" is a filled tmpfs when one can be mounted (as root).
+
+    @property
+    def features(self):
+        full = {"full_device"} if self.session.full_folder else set()
+        return frozenset({"clock", "non_text_clipboard"} | full)
 
     def __init__(self, session, exe, scratch, cwd):
         """session: a started XSession; exe: the built binary; scratch: an
@@ -538,7 +547,7 @@ class LinuxDriver(Driver):
         poll(lambda: not self._dialog_open(), what="the file dialog to close")
 
     def full_device_path(self):
-        return "/dev/full"
+        return os.path.join(self.session.full_folder, "lost.txt")
 
     def file_the_editor_cannot_hold(self, folder):
         size = 200 << 20

@@ -342,19 +342,19 @@ def scenario_save_over_an_existing_file_replaces_it(d, folder):
     wait_for(lambda: read(path) == b"new\r\n", "the old file to be replaced by the new text")
 
 
-def scenario_save_to_a_full_device_says_so(d, folder):
+def scenario_save_to_a_full_disk_says_so(d, folder):
     # The file can be made, but no byte of the text fits: the save must say
     # so rather than pass for a success.
-    d.skip_unless("full_device", "needs a device that is always full")
+    d.skip_unless("full_device", "needs a full disk")
     start_typing(d, "lost words")
     path = d.full_device_path()
     d.menu("File", "Save")
     d.file_dialog(SAVE_TITLE)
     d.choose_path(path)
-    expect_message(d, SAVE_FAILED, "message after saving to a full device")
-    expect(d.caption(), path + "-Ruvo", "caption after saving to a full device")
+    expect_message(d, SAVE_FAILED, "message after saving to a full disk")
+    expect(d.caption(), path + "-Ruvo", "caption after saving to a full disk")
     d.type_text("!")
-    expect(d.editor_text(), "lost words!", "text after saving to a full device")
+    expect(d.editor_text(), "lost words!", "text after saving to a full disk")
 
 
 def scenario_close_request_during_save_ends_after_the_save(d, folder):

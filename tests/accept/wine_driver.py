@@ -22,8 +22,8 @@ import subprocess
 import tempfile
 import time
 
-from driver import (TIMEOUT, Driver, DriverError, poll, read_line, start_openbox, start_xvfb,
-                    stop_process)
+from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line,
+                    start_openbox, start_xvfb, stop_process, unmount_full_disk)
 
 # The first start of a prefix runs wineboot, which takes a while.
 PREFIX_TIMEOUT = 180.0
@@ -74,7 +74,7 @@ class WineSession:
     def _start(self):
         self.xvfb, self.display = start_xvfb(self.width, self.height)
         self.wm = start_openbox(self.env())
-        self.full_folder = _mount_full_disk()
+        self.full_folder = mount_full_disk()
 
         # A wineserver left from an earlier run of this prefix would know
         # another display.
@@ -149,32 +149,8 @@ class WineSession:
         stop_process(self.server)
         for proc in (self.wm, self.xvfb):
             stop_process(proc)
-        if self.full_folder:
-            subprocess.run(["umount", self.full_folder], capture_output=True)
-            os.rmdir(self.full_folder)
-            self.full_folder = None
-
-
-def _mount_full_disk():
-    """A filled 64 KB tmpfs where a new file can be made but no byte written
-    to it fits: a full disk. Needs root (CI runs as root); None elsewhere."""
-    if os.geteuid() != 0:
-        return None
-    folder = tempfile.mkdtemp(prefix="ruvo-full-")
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
-                             capture_output=True).returncode == 0
-    if not mounted:
-        os.rmdir(folder)
-        return None
-    fd = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT)
-    try:
-        while os.write(fd, b"\0" * 4096):
-            pass
-    except OSError:
-        pass
-    finally:
-        os.close(fd)
-    return folder
+        unmount_full_disk(self.full_folder)
+        self.full_folder = None
 
 
 # ------------------------------------------------------------------ driver

@@ -109,6 +109,34 @@ CHARFORMAT2W textFormat(HWND control) {
   return format;
 }
 
+// Under Wine a text past the control's room is refused before the control
+// sees it (the control would end the process): the old text, its caret and
+// its view stay, and the result says the text was not taken.
+TEST_F(Win32Kit, ATextTheControlCannotHoldLeavesTheOldOne) {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) GTEST_SKIP() << "Wine only";
+  Text old;
+  for (int line = 0; line < 200; ++line) old += u"an old line\r\n";
+  ASSERT_NE(setControlText(EDITOR, old), 0);
+  // A selection on line 150, scrolled into view.
+  SendMessageW(editor(), EM_SETSEL, 1830, 1825);
+  SendMessageW(editor(), EM_SCROLLCARET, 0, 0);
+  const LRESULT firstLine = SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0);
+  ASSERT_GT(firstLine, 100);
+  Text many(std::size_t{2500000}, u'\n');
+  EXPECT_EQ(setControlText(EDITOR, std::move(many)), 0);
+  EXPECT_EQ(controlText(EDITOR), old);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 1825u);
+  EXPECT_EQ(end, 1830u);
+  EXPECT_EQ(SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), firstLine);
+  EXPECT_NE(setControlText(EDITOR, u"after"), 0);
+  EXPECT_EQ(controlText(EDITOR), u"after");
+}
+
 // A text of many lines is dropped in one go (on Wine by a new control in
 // the old one's place): what follows must not tell the difference.
 TEST_F(Win32Kit, ReplacingATextOfManyLinesLeavesTheEditorAsItWas) {
