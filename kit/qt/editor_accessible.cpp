@@ -3,6 +3,7 @@
 // on every insertion and caret move, whether or not a screen reader listens;
 // this one converts only when a screen reader asks.
 #include <QAccessibleWidget>
+#include <QStringDecoder>
 
 #include "kit/qt/editor_widget.h"
 
@@ -74,7 +75,10 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
     if (end <= start) return QString();
     QByteArray bytes(static_cast<qsizetype>(end - start + 1), '\0');
     editor()->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, bytes.data());
-    return QString::fromUtf8(bytes.constData(), static_cast<qsizetype>(end - start));
+    // NOTE: QString::fromUtf8 drops a byte-order mark at the start of what
+    // it decodes; here it is a character of the document like any other.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes.constData(), static_cast<qsizetype>(end - start)));
   }
 
   int characterCount() const override {
