@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <memory>
+#include <new>
 
 #include "kit/qt/qt_kit.h"
 
@@ -11,10 +13,17 @@ namespace kit {
 int copyToClipboard(const Text& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return 0;
-  auto* item = new QMimeData;
-  item->setText(qt::toQString(text));  // text/plain and nothing else
+  // The item is made whole before the clipboard hears of it, so that when
+  // memory runs out on the way the clipboard keeps what it held.
+  std::unique_ptr<QMimeData> item;
+  try {
+    item = std::make_unique<QMimeData>();
+    item->setText(qt::toQString(text));  // text/plain and nothing else
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   // The clipboard owns the item from here on, and drops every earlier one.
-  clipboard->setMimeData(item, QClipboard::Clipboard);
+  clipboard->setMimeData(item.release(), QClipboard::Clipboard);
   return 1;
 }
 

@@ -1,5 +1,7 @@
 // copyToClipboard and clipboardContents: the clipboard opened with no owner
 // and closed again within each call.
+#include <cstdint>
+
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {
@@ -35,6 +37,26 @@ class LockedBlock {
   wchar_t* units_;
 };
 
+struct GlobalFreer {
+  void operator()(void* block) const { GlobalFree(block); }
+};
+using OwnedBlock = std::unique_ptr<void, GlobalFreer>;
+
+// The clipboard item for a text: a moveable block with its units up to the
+// first zero and one zero unit, filled and unlocked. Null when no memory can
+// be had for it or it cannot be written.
+OwnedBlock makeTextBlock(const Text& text) {
+  const std::size_t length = Text::traits_type::length(text.c_str());
+  if (length >= SIZE_MAX / sizeof(wchar_t)) return nullptr;
+  OwnedBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, (length + 1) * sizeof(wchar_t)));
+  if (!block) return nullptr;
+  LockedBlock locked(block.get());
+  if (!locked.units()) return nullptr;
+  CopyMemory(locked.units(), text.c_str(), length * sizeof(wchar_t));
+  locked.units()[length] = L'\0';
+  return block;
+}
+
 }  // namespace
 }  // namespace kit::win32
 
@@ -43,26 +65,15 @@ namespace kit {
 using namespace win32;
 
 int copyToClipboard(const Text& text) {
+  // The item is made whole before the clipboard is emptied, so that the
+  // clipboard keeps what it held when the item cannot be made.
+  OwnedBlock block = makeTextBlock(text);
+  if (!block) return 0;
   OpenClipboardScope clipboard;
   if (!clipboard.open()) return 0;
-  const std::size_t length = Text::traits_type::length(text.c_str());
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, (length + 1) * sizeof(wchar_t));
-  if (!block) return 0;
   EmptyClipboard();
-  {
-    LockedBlock locked(block);
-    if (!locked.units()) {
-      GlobalFree(block);
-      return 0;
-    }
-    CopyMemory(locked.units(), text.c_str(), length * sizeof(wchar_t));
-    locked.units()[length] = L'\0';
-  }
-  // Once accepted, the block is the clipboard's.
-  if (!SetClipboardData(CF_UNICODETEXT, block)) {
-    GlobalFree(block);
-    return 0;
-  }
+  if (!SetClipboardData(CF_UNICODETEXT, block.get())) return 0;
+  block.release();  // the clipboard's from here on
   return 1;
 }
 

@@ -1,6 +1,10 @@
 // The desktop clipboard: one plain-text item in, plain text out.
 #include <QClipboard>
 #include <QMimeData>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "tests/kit/qt/qt_fixture.h"
 
@@ -8,6 +12,28 @@ namespace kit::qt::testing {
 namespace {
 
 using Clipboard = MainWindowTest;
+
+// Holds the process to the address space it uses now and `headroom` bytes
+// more, for as long as it lives.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(std::size_t headroom) {
+    getrlimit(RLIMIT_AS, &old_);
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit = old_;
+    limit.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + headroom;
+    ok_ = setrlimit(RLIMIT_AS, &limit) == 0;
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  bool ok_ = false;
+};
 
 TEST_F(Clipboard, RoundTripLeavesOnePlainTextItem) {
   QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
@@ -32,6 +58,21 @@ TEST_F(Clipboard, NoTextGivesEmptyText) {
   EXPECT_EQ(clipboardContents(), u"");
   QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
   EXPECT_EQ(clipboardContents(), u"");
+}
+
+TEST_F(Clipboard, ACopyWithoutMemoryForTheItemKeepsTheOldContents) {
+  ASSERT_NE(copyToClipboard(u"old contents"), 0);
+  // The item needs as much again as the text's 256 MB; the limit leaves
+  // the toolkit's other threads room, but not that.
+  const Text large(std::size_t{1} << 27, u'x');
+  int copied = 1;
+  {
+    AddressSpaceLimit limit(std::size_t{64} << 20);
+    ASSERT_TRUE(limit.ok());
+    copied = copyToClipboard(large);
+  }
+  EXPECT_EQ(copied, 0);
+  EXPECT_EQ(clipboardContents(), u"old contents");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // unit out.
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "tests/kit/win32/win32_fixture.h"
 
@@ -93,6 +94,37 @@ TEST(Win32Clipboard, NoTextGivesEmptyAndAHeldClipboardRefusesTheCopy) {
   CloseHandle(opened);
   CloseHandle(done);
   EXPECT_EQ(clipboardContents(), u"kept");
+}
+
+// Reserves every free stretch of the address space of at least 1 MB, for as
+// long as it lives: no large block can be had then.
+class AddressSpaceTaken {
+ public:
+  AddressSpaceTaken() {
+    for (SIZE_T size = SIZE_T{1} << 30; size >= (SIZE_T{1} << 20); size /= 2)
+      while (void* taken = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+        reserved_.push_back(taken);
+  }
+  ~AddressSpaceTaken() {
+    for (void* taken : reserved_) VirtualFree(taken, 0, MEM_RELEASE);
+  }
+  AddressSpaceTaken(const AddressSpaceTaken&) = delete;
+  AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
+
+ private:
+  std::vector<void*> reserved_;
+};
+
+TEST(Win32Clipboard, ACopyWithoutMemoryForTheItemKeepsTheOldContents) {
+  ASSERT_NE(copyToClipboard(u"old contents"), 0);
+  const Text large(std::size_t{8} << 20, u'x');  // a 16 MB item
+  int copied = 1;
+  {
+    AddressSpaceTaken taken;
+    copied = copyToClipboard(large);
+  }
+  EXPECT_EQ(copied, 0);
+  EXPECT_EQ(clipboardContents(), u"old contents");
 }
 
 }  // namespace
