@@ -30,7 +30,14 @@ int copyToClipboard(const Text& text) {
 Text clipboardContents() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return Text();
-  return qt::fromQString(clipboard->text(QClipboard::Clipboard));
+  const QMimeData* item = clipboard->mimeData(QClipboard::Clipboard);
+  // NOTE: Qt asks the clipboard's owner for its formats once for every
+  // format it tries, and waits about 5 s for each answer; an owner that
+  // never answers holds the window three times that long.
+  // HACK: ask for the formats once, and give up when none come; the formats
+  // are kept then, so the text is asked for without asking again.
+  if (!item || item->formats().isEmpty()) return Text();
+  return qt::fromQString(item->text());
 }
 
 }  // namespace kit

@@ -137,6 +137,7 @@ class Driver:
     #   "full_device"       full_device_path() names a file that can be
     #                       created but whose writes fail (no space left)
     #   "non_text_clipboard" set_clipboard_non_text() works
+    #   "mute_clipboard_owner" take_clipboard_without_answering() works
     features = frozenset()
 
     def skip_unless(self, feature, reason=""):
@@ -269,4 +270,15 @@ class Driver:
 
     def clipboard(self):
         """The clipboard's plain text, or None when it holds no text item."""
+        raise NotImplementedError
+
+    def take_clipboard_without_answering(self):
+        """Let another program take the clipboard and then never answer a
+        request for its contents, as a program that has hung would (needs
+        the "mute_clipboard_owner" feature)."""
+        raise NotImplementedError
+
+    def mute_owner_requests(self):
+        """End that program and return the requests it was sent, one name
+        of the format asked for per request."""
         raise NotImplementedError

@@ -274,10 +274,15 @@ class LinuxDriver(Driver):
         full = {"full_device"} if self.session.full_folder else set()
         return frozenset({"clock", "non_text_clipboard"} | full)
 
-    def __init__(self, session, exe, scratch, cwd):
+    def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         """session: a started XSession; exe: the built binary; scratch: an
         empty folder of the driver's own (never the scenario's folder); cwd:
-        the program's working folder."""
+        the program's working folder; mute_owner: the built
+        mute_clipboard_owner, or None."""
+        self.mute_owner_exe = mute_owner
+        self.mute = None
+        if mute_owner:
+            self.features = self.features | {"mute_clipboard_owner"}
         self.session = session
         self.cwd = cwd
         self.a11y = A11y(session)
@@ -382,6 +387,8 @@ class LinuxDriver(Driver):
 
     def stop(self):
         stop_process(self.proc)
+        if self.mute:
+            self.mute_owner_requests()
         if self.log:
             self.log.close()
             self.log = None
@@ -591,6 +598,24 @@ class LinuxDriver(Driver):
                                        check=False, binary=True)
                 return out.decode("utf-8", errors="surrogateescape")
         return None
+
+
+    def take_clipboard_without_answering(self):
+        self.mute = subprocess.Popen([self.mute_owner_exe], env=self.session.env(), stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        line = read_line(self.mute.stdout.fileno(), TIMEOUT, "the mute owner to take the clipboard")
+        if line != "ready":
+            raise DriverError("the mute owner could not take the clipboard: %r" % line)
+
+    def mute_owner_requests(self):
+        # Closing its input ends it; what it printed until then is every
+        # request it was sent.
+        mute, self.mute = self.mute, None
+        mute.stdin.close()
+        out = mute.stdout.read()
+        mute.stdout.close()
+        mute.wait(TIMEOUT)
+        return [line.split()[1] for line in out.decode().splitlines() if line.startswith("request ")]
 
 
 def _faketime_library():

@@ -2,6 +2,12 @@
 # scenarios.py is one test, and each run starts its own Xvfb display, so the
 # tests may run in parallel.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_package(X11 REQUIRED)
+
+# An X client that takes the clipboard and never answers for it.
+add_executable(mute_clipboard_owner ${CMAKE_CURRENT_LIST_DIR}/mute_clipboard_owner.cpp)
+target_link_libraries(mute_clipboard_owner PRIVATE X11::X11)
+ruvo_warnings(mute_clipboard_owner)
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/scenarios.py)
@@ -10,7 +16,8 @@ foreach(line IN LISTS ruvo_scenario_lines)
   string(REGEX REPLACE "^def scenario_([A-Za-z0-9_]+)\\(.*$" "\\1" scenario "${line}")
   add_test(NAME accept_linux.${scenario}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_linux.py
-                   --exe $<TARGET_FILE:ruvo> --only ${scenario})
+                   --exe $<TARGET_FILE:ruvo> --mute-owner $<TARGET_FILE:mute_clipboard_owner>
+                   --only ${scenario})
   set_tests_properties(accept_linux.${scenario} PROPERTIES
                        LABELS accept TIMEOUT 300
                        SKIP_REGULAR_EXPRESSION "OK \\(skipped=")

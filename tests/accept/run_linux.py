@@ -19,17 +19,19 @@ from linux_driver import LinuxDriver, XSession  # noqa: E402
 
 class Scenarios(runner.ScenarioCase):
     exe = None
+    mute_owner = None
 
     @classmethod
     def configure(cls, args):
         cls.exe = os.path.abspath(args.exe)
+        cls.mute_owner = os.path.abspath(args.mute_owner) if args.mute_owner else None
 
     @classmethod
     def make_session(cls):
         return XSession()
 
     def make_driver(self, scratch):
-        return LinuxDriver(self.session, self.exe, scratch, self.folder)
+        return LinuxDriver(self.session, self.exe, scratch, self.folder, mute_owner=self.mute_owner)
 
     def retry_reason(self, error):
         # HACK: on a heavily loaded machine openbox now and then takes a new
@@ -45,6 +47,8 @@ class Scenarios(runner.ScenarioCase):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True, help="the built ruvo binary")
+    parser.add_argument("--mute-owner", help="the built mute_clipboard_owner (X client), for the "
+                        "scenarios that need a clipboard owner that never answers")
     runner.run(parser, Scenarios)
 
 

@@ -216,6 +216,17 @@ def scenario_paste_without_text_on_the_clipboard_empties_the_editor(d, folder):
         expect(d.editor_text(), "", "text after Paste with %s on the clipboard" % case)
 
 
+def scenario_paste_from_an_owner_that_never_answers_asks_once(d, folder):
+    # Each unanswered request holds the window for the system's whole wait:
+    # Paste asks once, then gives up with empty text.
+    d.skip_unless("mute_clipboard_owner", "needs a clipboard owner that never answers")
+    start_typing(d, "abc")
+    d.take_clipboard_without_answering()
+    d.menu("Edit", "Paste")
+    expect(d.editor_text(), "", "text after Paste from an owner that never answers")
+    expect(len(d.mute_owner_requests()), 1, "requests that one Paste sent to the owner")
+
+
 def scenario_copy_all_of_an_empty_editor_leaves_an_empty_text(d, folder):
     d.start()
     d.set_clipboard("old contents")
