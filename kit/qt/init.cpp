@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <memory>
 
 #include "kit/qt/editor_widget.h"
@@ -18,6 +19,19 @@ char* applicationArgv[] = {applicationName, nullptr};
 std::unique_ptr<QApplication>& application() {
   static std::unique_ptr<QApplication> app;
   return app;
+}
+
+// The program reads no settings and keeps none between runs.
+// NOTE: Qt's own file dialog reads a settings file of its history, places
+// and last folder when it is made, and writes it back when it goes, with
+// whichever dialog it shows.
+// HACK: the toolkit's settings live below a device instead of a folder,
+// where no file can be read or made.
+void keepNoSettings() {
+  const QString nowhere = QStringLiteral("/dev/null");
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, nowhere);
 }
 
 }  // namespace
@@ -69,6 +83,7 @@ namespace kit {
 void initKit() {
   auto& app = qt::application();
   if (app) return;
+  qt::keepNoSettings();
   QGuiApplication::setApplicationName(QStringLiteral("ruvo"));
   QGuiApplication::setDesktopFileName(QStringLiteral("ruvo"));
   app = std::make_unique<QApplication>(qt::applicationArgc, qt::applicationArgv);

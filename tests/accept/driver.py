@@ -138,6 +138,7 @@ class Driver:
     #                       created but whose writes fail (no space left)
     #   "non_text_clipboard" set_clipboard_non_text() works
     #   "mute_clipboard_owner" take_clipboard_without_answering() works
+    #   "private_home"      use_home() gives the program a home folder
     features = frozenset()
 
     def skip_unless(self, feature, reason=""):
@@ -153,6 +154,12 @@ class Driver:
         """Launch the program and wait until its main window is shown.
         clock: None, or "YYYY-MM-DD HH:MM:SS" as the program's local time
         (needs the "clock" feature)."""
+        raise NotImplementedError
+
+    def use_home(self, home):
+        """Run the program from its next start on with this folder as the
+        user's home, the desktop's folders for settings, caches and data
+        inside it (needs the "private_home" feature)."""
         raise NotImplementedError
 
     def wait_exit(self, timeout=TIMEOUT):
@@ -232,6 +239,11 @@ class Driver:
     def choose_path(self, path):
         """Type a full path (as native_path gives it) into the open file
         dialog's name box and confirm; wait until the dialog is gone."""
+        raise NotImplementedError
+
+    def file_dialog_shows(self, name):
+        """Whether the open file dialog shows an entry with this name
+        anywhere: its places, its folder box, its list of files."""
         raise NotImplementedError
 
     def cancel_dialog(self):

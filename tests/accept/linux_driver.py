@@ -272,7 +272,8 @@ class LinuxDriver(Driver):
     @property
     def features(self):
         full = {"full_device"} if self.session.full_folder else set()
-        return frozenset({"clock", "non_text_clipboard"} | full)
+        mute = {"mute_clipboard_owner"} if self.mute_owner_exe else set()
+        return frozenset({"clock", "non_text_clipboard", "private_home"} | full | mute)
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         """session: a started XSession; exe: the built binary; scratch: an
@@ -281,8 +282,7 @@ class LinuxDriver(Driver):
         mute_clipboard_owner, or None."""
         self.mute_owner_exe = mute_owner
         self.mute = None
-        if mute_owner:
-            self.features = self.features | {"mute_clipboard_owner"}
+        self.home_env = {}
         self.session = session
         self.cwd = cwd
         self.a11y = A11y(session)
@@ -351,6 +351,7 @@ class LinuxDriver(Driver):
         self.frame = None
         # Qt publishes its widgets on the accessibility bus only when asked.
         extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+        extra.update(self.home_env)
         if clock is not None:
             # The program's clock is the local wall clock alone; with TZ=UTC
             # local and universal time agree, so the faked moment is exact.
@@ -400,6 +401,14 @@ class LinuxDriver(Driver):
                 return f.read().decode(errors="replace")
         except OSError:
             return ""
+
+    def use_home(self, home):
+        # The desktop's folders for settings, caches and data all below it,
+        # whatever the calling shell says.
+        self.home_env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                         "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+                         "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                         "XDG_STATE_HOME": os.path.join(home, ".local", "state")}
 
     # -------------------------------------------------------------- input
 
@@ -547,6 +556,12 @@ class LinuxDriver(Driver):
                 self._activate(self.dialog)
                 self.keys("Return")
             poll(lambda: not self._dialog_open(), what="the file dialog to take %r" % path)
+
+    def file_dialog_shows(self, name):
+        dialog = next((w for w in self._windows() if w.name == self.dialog_title), None)
+        if dialog is None:
+            raise DriverError("the file dialog %r is not on the accessibility bus" % self.dialog_title)
+        return dialog.find(name=name, depth=8) is not None
 
     def cancel_dialog(self):
         self._activate(self.dialog)

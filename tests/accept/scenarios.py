@@ -309,6 +309,52 @@ def scenario_open_shows_the_file_decoded(d, folder):
         expect(d.editor_text(), text, "text after opening a file with %s" % case)
 
 
+def files_below(root):
+    return sorted(os.path.relpath(os.path.join(top, name), root)
+                  for top, folders, files in os.walk(root) for name in folders + files)
+
+
+def scenario_open_and_save_keep_no_state_between_runs(d, folder):
+    # The program writes only the files the user picks and reads no
+    # settings: not even the file dialog's history or last folder.
+    d.skip_unless("private_home", "needs the program's home folder set")
+    home = os.path.join(folder, "home")
+    os.mkdir(home)
+    d.use_home(home)
+    work = os.path.join(folder, "work")
+    os.mkdir(work)
+    start_typing(d, "words")
+    open_file(d, write(work, "in.txt", b"read"))
+    save_file(d, os.path.join(work, "out.txt"))
+    d.menu("File", "Quit")
+    expect(d.wait_exit(), 0, "exit code after Quit")
+    expect(files_below(home), [], "files left in the home folder after Open, Save and Quit")
+
+    # Settings as the toolkit's file dialog leaves them, naming a folder as
+    # a place of its own and as the last one visited: no dialog shows it.
+    planted = os.path.join(work, "planted place")
+    os.mkdir(planted)
+    url = "file://" + planted.replace(" ", "%20")
+    config = os.path.join(home, ".config")
+    os.mkdir(config)
+    settings = write(config, "QtProject.conf", (
+        "[FileDialog]\nhistory=%s\nlastVisited=%s\nqtVersion=6.4.2\nshortcuts=file:, %s\n"
+        "sidebarWidth=90\nviewMode=Detail\n" % (url, url, url)).encode())
+    planted_settings = read(settings)
+    d.start()
+    d.menu("File", "Open...")
+    d.file_dialog(OPEN_TITLE)
+    if d.file_dialog_shows("planted place"):
+        raise AssertionError("the open dialog shows a folder named only by a settings file")
+    d.cancel_dialog()
+    expect_message(d, OPEN_FAILED, "message after a cancelled Open")
+    d.menu("File", "Quit")
+    expect(d.wait_exit(), 0, "exit code after Quit")
+    expect(files_below(home), [".config", os.path.join(".config", "QtProject.conf")],
+           "files in the home folder after a second run")
+    expect(read(settings), planted_settings, "the settings file after a second run")
+
+
 # ------------------------------------------------------------------ save
 
 
