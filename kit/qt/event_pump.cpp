@@ -98,7 +98,8 @@ class ShortcutTranslator : public QObject {
     // An open drop-down menu has the keyboard: it runs its own loop there.
     if (QApplication::activePopupWidget()) return false;
     KitWindow* window = activeKitWindow();
-    if (!window) return false;
+    // A window behind a box takes no key at all; runModal keeps it away.
+    if (!window || !window->inputEnabled()) return false;
     auto& key = static_cast<QKeyEvent&>(*event);
     const core::Modifiers held = heldModifiers(key);
     if (key.key() == Qt::Key_Tab && !held.shift && !held.control && !held.alt) {

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 
 #include "kit/qt/qt_kit.h"
 
@@ -19,11 +21,89 @@ QWidget* dialogOwner() {
   return owner;
 }
 
+namespace {
+
+// The kit window that an object belongs to, when that window takes no
+// input: a widget inside it, or the system window it is shown in.
+KitWindow* blockedWindowOf(QObject* receiver) {
+  KitWindow* found = nullptr;
+  if (auto* widget = qobject_cast<QWidget*>(receiver)) {
+    found = dynamic_cast<KitWindow*>(widget->window());
+  } else if (receiver->isWindowType()) {
+    state().windows.forEach([&](int, const WindowRecord& record) {
+      if (record.window && static_cast<QObject*>(record.window->windowHandle()) == receiver)
+        found = record.window;
+    });
+  }
+  return found && !found->inputEnabled() ? found : nullptr;
+}
+
+bool isUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// While a dialog runs: the windows behind it take no click, key or drop,
+// and one that the window manager activates hands the activation on to the
+// dialog, as a disabled owner window does on Windows.
+class InputBlocker : public QObject {
+ public:
+  explicit InputBlocker(QDialog& dialog) : dialog_(&dialog) { qApp->installEventFilter(this); }
+  ~InputBlocker() override { qApp->removeEventFilter(this); }
+  InputBlocker(const InputBlocker&) = delete;
+  InputBlocker& operator=(const InputBlocker&) = delete;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::WindowActivate && !isUserInput(type)) return false;
+    if (!blockedWindowOf(receiver)) return false;
+    if (type == QEvent::WindowActivate) {
+      QTimer::singleShot(0, dialog_, [dialog = dialog_] {
+        if (dialog && dialog->isVisible()) {
+          dialog->raise();
+          dialog->activateWindow();
+        }
+      });
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  QPointer<QDialog> dialog_;
+};
+
+}  // namespace
+
 int runModal(QDialog& dialog) {
   // NOTE: Qt drops the close request of a window that a modal dialog blocks.
-  // HACK: the dialog is not modal to Qt; the contents of the program's
-  // windows are disabled instead, which keeps their input away and lets
-  // close requests through.
+  // HACK: the dialog is not modal to Qt; the program's windows take no input
+  // from the user instead, which lets close requests through.
   std::vector<QPointer<KitWindow>> disabled;
   state().windows.forEach([&](int, const WindowRecord& record) {
     KitWindow* window = record.window.data();
@@ -33,6 +113,7 @@ int runModal(QDialog& dialog) {
   });
   for (const QPointer<KitWindow>& window : disabled) window->setInputEnabled(false);
   dialog.setWindowModality(Qt::NonModal);
+  const InputBlocker blocker(dialog);
   QEventLoop loop;
   QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
   dialog.show();

@@ -59,10 +59,11 @@ class KitWindow : public QWidget {
   void layOut();
   void rememberFocus();
   void restoreFocus();
-  // Takes input away from the window's contents, not from the window: a
-  // disabled window would disable the dialogs it owns as well.
-  void setInputEnabled(bool enabled);
-  bool inputEnabled() const;
+  // While a box or dialog is up the window takes no input from the user
+  // (runModal keeps it away); it is not disabled, which would paint it
+  // greyed and disable the dialogs it owns as well.
+  void setInputEnabled(bool enabled) { inputEnabled_ = enabled; }
+  bool inputEnabled() const { return inputEnabled_; }
 
   core::ShortcutTable shortcuts;
   std::vector<QPointer<QWidget>> tabStops;  // in creation order
@@ -77,6 +78,7 @@ class KitWindow : public QWidget {
   ClientArea* client_;
   QPointer<QMenuBar> menuBar_;
   QPointer<QWidget> rememberedFocus_;
+  bool inputEnabled_ = true;
 };
 
 // The status bar: fields side by side from the left edge, each a sunken
@@ -141,9 +143,9 @@ KitWindow* windowOfHandle(NativeHandle handle);
 KitEditor* findEditor(int control);
 
 // Runs a dialog the way a message box is run: owned by the active kit
-// window, the program's other windows disabled (not blocked by Qt's
-// modality, so their close requests still reach the queue), and the focus
-// handed back afterwards. Returns the dialog's result code.
+// window, the program's other windows taking no input from the user (not
+// blocked by Qt's modality, so their close requests still reach the queue),
+// and the focus handed back afterwards. Returns the dialog's result code.
 int runModal(QDialog& dialog);
 QWidget* dialogOwner();
 

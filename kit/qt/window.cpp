@@ -116,13 +116,6 @@ void KitWindow::restoreFocus() {
     rememberedFocus_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void KitWindow::setInputEnabled(bool enabled) {
-  if (menuBar_) menuBar_->setEnabled(enabled);
-  client_->setEnabled(enabled);
-}
-
-bool KitWindow::inputEnabled() const { return client_->isEnabled(); }
-
 bool KitWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowDeactivate) rememberFocus();
   const bool handled = QWidget::event(event);

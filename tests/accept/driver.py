@@ -139,6 +139,7 @@ class Driver:
     #   "non_text_clipboard" set_clipboard_non_text() works
     #   "mute_clipboard_owner" take_clipboard_without_answering() works
     #   "private_home"      use_home() gives the program a home folder
+    #   "screen_pixels"     window_looks_greyed() works
     features = frozenset()
 
     def skip_unless(self, feature, reason=""):
@@ -195,6 +196,11 @@ class Driver:
         close button does."""
         raise NotImplementedError
 
+    def click_into_window(self):
+        """Click into the editor's area of the main window and wait for
+        nothing: a box may be up in front of the window."""
+        raise NotImplementedError
+
     # -------------------------------------------------------- what is shown
 
     def editor_text(self):
@@ -214,6 +220,11 @@ class Driver:
 
     def editor_has_focus(self):
         """Whether the keyboard focus is in the editor."""
+        raise NotImplementedError
+
+    def window_looks_greyed(self):
+        """Whether a menu heading or the status field of the main window is
+        painted greyed, as disabled controls are (needs "screen_pixels")."""
         raise NotImplementedError
 
     def message(self, timeout=TIMEOUT):

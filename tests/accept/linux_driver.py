@@ -262,6 +262,19 @@ def grab_png(display, path, rect=None):
         out.write(png(width, height, rows))
 
 
+def _grab_rows(display, rect):
+    """Rows of RGB bytes of a rectangle of the screen."""
+    with tempfile.NamedTemporaryFile(suffix=".png") as grab:
+        grab_png(display, grab.name, rect)
+        data = open(grab.name, "rb").read()
+    # Our own PNG: one IDAT chunk, every row with filter type 0.
+    start = data.index(b"IDAT") + 4
+    length = struct.unpack(">I", data[start - 8:start - 4])[0]
+    raw = zlib.decompress(data[start:start + length])
+    stride = 1 + 3 * rect[2]
+    return [raw[r * stride + 1:(r + 1) * stride] for r in range(rect[3])]
+
+
 # ------------------------------------------------------------------ driver
 
 
@@ -273,7 +286,7 @@ class LinuxDriver(Driver):
     def features(self):
         full = {"full_device"} if self.session.full_folder else set()
         mute = {"mute_clipboard_owner"} if self.mute_owner_exe else set()
-        return frozenset({"clock", "non_text_clipboard", "private_home"} | full | mute)
+        return frozenset({"clock", "non_text_clipboard", "private_home", "screen_pixels"} | full | mute)
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         """session: a started XSession; exe: the built binary; scratch: an
@@ -452,6 +465,11 @@ class LinuxDriver(Driver):
     def click_editor(self):
         self._click(*self._editor().centre())
 
+    def click_into_window(self):
+        # Low and left in the editor: a box stands over the window's centre.
+        x, y, w, h = self._editor().extents()
+        self._click(x + 20, y + h - 20)
+
     def close_request(self):
         # wmctrl asks openbox, which sends WM_DELETE_WINDOW as the title-bar
         # close button does.
@@ -501,6 +519,22 @@ class LinuxDriver(Driver):
 
     def editor_has_focus(self):
         return bool(self._frame().state & STATE_ACTIVE and self._editor().state & STATE_FOCUSED)
+
+    def window_looks_greyed(self):
+        # Text is drawn black on the light bar; greyed text has no pixel
+        # darker than mid-grey.
+        bar = poll(lambda: self._frame().find("menu bar", depth=2), what="the menu bar")
+        parts = [h for h in bar.children() if h.role == "menu item"]
+        status = poll(lambda: self._frame().find("status bar", depth=2)
+                      or self._frame().find(None, "Status bar", depth=2), what="the status bar")
+        parts += [n for n in status.children() if n.role == "label" and n.name]
+        for part in parts:
+            x, y, w, h = part.extents()
+            darkest = min(min(row[i:i + 3]) for row in _grab_rows(self.session.display, (x, y, w, h))
+                          for i in range(0, len(row), 3))
+            if darkest > 100:
+                return True
+        return False
 
     def _message_box(self):
         for w in self._windows():

@@ -114,6 +114,34 @@ def scenario_info_shows_the_maker(d, folder):
     d.dismiss_message()
 
 
+def scenario_a_box_keeps_clicks_and_keys_from_the_window_behind_it(d, folder):
+    start_typing(d, "abc")
+    # From here on Ctrl+C is Copy All and Ctrl+V is Paste.
+    d.menu("Edit", "Copy All")
+    wait_clipboard(d, "abc", "clipboard after Copy All")
+    d.menu("Edit", "Paste")
+    d.keys("ctrl+End")
+    d.type_text("d")
+    d.set_clipboard("XYZ")
+    d.menu("Help", "About")
+    d.message()
+    # The window manager makes the window clicked the active one; still no
+    # click, key or shortcut reaches the program behind the box.
+    d.click_into_window()
+    d.keys("ctrl+c")
+    d.keys("ctrl+v")
+    d.type_text("q")
+    if "screen_pixels" in d.features and d.window_looks_greyed():
+        raise AssertionError("the main window paints greyed behind the box")
+    d.dismiss_message()
+    if d.clipboard() == "abcd":
+        raise AssertionError("Ctrl+C pressed behind the box ran Copy All")
+    expect(d.editor_text(), "abcd", "text after clicks and keys behind the box")
+    # Typing goes on in the editor, where it stopped.
+    d.type_text("e")
+    expect(d.editor_text(), "abcde", "text typed once the box is gone")
+
+
 def scenario_quit_with_unsaved_text_ends_at_once(d, folder):
     start_typing(d, "unsaved words")
     d.menu("File", "Quit")

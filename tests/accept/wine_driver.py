@@ -339,6 +339,11 @@ class WineDriver(Driver):
         self.click((max(left + 5, right - 60), max(top + 5, bottom - 60)))
         poll(lambda: self.main().get("focus_in_editor"), what="the editor to take the focus")
 
+    def click_into_window(self):
+        # Low and left in the editor: a box stands over the window's centre.
+        left, top, right, bottom = self.main()["editor_rect"]
+        self.click((left + 20, bottom - 20))
+
     def close_request(self):
         main = self.main()
         if not main.get("found"):

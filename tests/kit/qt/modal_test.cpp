@@ -79,6 +79,12 @@ TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {
       [&](QMessageBox& box) {
         EXPECT_FALSE(window().inputEnabled());
         EXPECT_TRUE(box.isEnabled());
+        // Nothing is disabled, so nothing paints greyed.
+        EXPECT_TRUE(window().menuBar()->isEnabled());
+        EXPECT_TRUE(editor().isEnabled());
+        QTest::mouseClick(editor().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(window().menuBar(), Qt::LeftButton, {}, QPoint(10, 5));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu dropped down";
         QTest::keyClicks(&editor(), "typed");
         window().shortcuts.bind(ruvo::CTRL_C, ruvo::CMD_COPY_ALL);
         QTest::keyClick(&editor(), Qt::Key_C, Qt::ControlModifier);
