@@ -286,7 +286,8 @@ class LinuxDriver(Driver):
     def features(self):
         full = {"full_device"} if self.session.full_folder else set()
         mute = {"mute_clipboard_owner"} if self.mute_owner_exe else set()
-        return frozenset({"clock", "non_text_clipboard", "private_home", "screen_pixels"} | full | mute)
+        return frozenset({"clock", "non_text_clipboard", "private_home", "screen_pixels"}
+                         | full | mute)
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         """session: a started XSession; exe: the built binary; scratch: an
