@@ -81,7 +81,10 @@ class TempFolder {
     std::string name = (std::filesystem::temp_directory_path() / "ruvo-program-XXXXXX").string();
     path_ = mkdtemp(name.data());
   }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
  private:
