@@ -14,7 +14,7 @@ linux_packages=(
   desktop-file-utils appstream dbus-daemon at-spi2-core systemd
   dpkg-dev file lintian
 )
-windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 nsis)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
