@@ -1,4 +1,5 @@
-// askOpenPath, askSavePath: Qt's own file dialog, the same on every desktop.
+// askOpenPath, askSavePath: the desktop's own file dialog where its platform
+// theme provides one (GTK, KDE, the XDG portal), Qt's own elsewhere.
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +29,13 @@ class FileDialog : public QFileDialog {
 
  protected:
   void accept() override {
+    // NOTE: in place of a desktop's own dialog Qt keeps this one unseen
+    // (WA_DontShowOnScreen); that dialog checks the folder itself, and a
+    // refusal here would leave nothing on screen to answer.
+    if (testAttribute(Qt::WA_DontShowOnScreen)) {
+      QFileDialog::accept();
+      return;
+    }
     const QStringList chosen = selectedFiles();
     if (!chosen.isEmpty()) {
       const QFileInfo file(chosen.first());
@@ -48,7 +56,6 @@ Text askPath(bool saving, const Text& title, const Text& defaultFile, const Text
   const core::DialogArguments arguments =
       core::shapeDialogArguments(title, defaultFile, pattern, patternIndex);
   FileDialog dialog(dialogOwner(), toQString(arguments.title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -140,6 +140,8 @@ class Driver:
     #   "mute_clipboard_owner" take_clipboard_without_answering() works
     #   "private_home"      use_home() gives the program a home folder
     #   "screen_pixels"     window_looks_greyed() works
+    #   "desktop_file_dialog" use_desktop_file_dialog() makes the program
+    #                       show the desktop's own file dialog
     features = frozenset()
 
     def skip_unless(self, feature, reason=""):
@@ -259,6 +261,21 @@ class Driver:
 
     def cancel_dialog(self):
         """Cancel the open file dialog (Escape); wait until it is gone."""
+        raise NotImplementedError
+
+    def use_desktop_file_dialog(self):
+        """From the next start on, run the program on a desktop that offers
+        its own file dialog (needs the "desktop_file_dialog" feature)."""
+        raise NotImplementedError
+
+    def file_dialog_is_the_desktops(self):
+        """Whether the open file dialog is the desktop's own rather than the
+        toolkit's (needs the "desktop_file_dialog" feature)."""
+        raise NotImplementedError
+
+    def file_dialog_name(self):
+        """The text in the open file dialog's name box (needs the
+        "desktop_file_dialog" feature)."""
         raise NotImplementedError
 
     def native_path(self, path):

@@ -185,15 +185,22 @@ class A11y:
             return None
         return json.loads(result.stdout)["data"]
 
-    def application(self, pid):
-        """The root node of the program with that process id, or None."""
+    def application(self, pid, toolkit="Qt"):
+        """The root node of the program with that process id, or None. A
+        program that shows GTK dialogs publishes those as a second
+        application of the same process; toolkit picks one ("Qt", "GTK")."""
         root = Node(self, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
         for app in root.children():
             owner = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                               "GetConnectionUnixProcessID", "s", app.dest)
-            if owner and owner[0] == pid:
+            if owner and owner[0] == pid and self.toolkit(app) == toolkit:
                 return app
         return None
+
+    def toolkit(self, app):
+        value = self.call(app.dest, app.path, "org.freedesktop.DBus.Properties", "Get", "ss",
+                          "org.a11y.atspi.Application", "ToolkitName")
+        return value[0]["data"] if value else None
 
 
 # ------------------------------------------------------------ screen grabs
@@ -286,8 +293,8 @@ class LinuxDriver(Driver):
     def features(self):
         full = {"full_device"} if self.session.full_folder else set()
         mute = {"mute_clipboard_owner"} if self.mute_owner_exe else set()
-        return frozenset({"clock", "non_text_clipboard", "private_home", "screen_pixels"}
-                         | full | mute)
+        return frozenset({"clock", "non_text_clipboard", "private_home", "screen_pixels",
+                          "desktop_file_dialog"} | full | mute)
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         """session: a started XSession; exe: the built binary; scratch: an
@@ -304,6 +311,8 @@ class LinuxDriver(Driver):
         self.scratch = scratch
         self.proc = self.window = self.dialog = self.log = self.frame = None
         self.saves = 0
+        # Qt's own theme, whatever the calling desktop: Qt's own file dialog.
+        self.theme = "generic"
 
     # ------------------------------------------------------------ helpers
 
@@ -364,7 +373,8 @@ class LinuxDriver(Driver):
     def start(self, clock=None):
         self.frame = None
         # Qt publishes its widgets on the accessibility bus only when asked.
-        extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+        extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                 "QT_QPA_PLATFORMTHEME": self.theme}
         extra.update(self.home_env)
         if clock is not None:
             # The program's clock is the local wall clock alone; with TZ=UTC
@@ -576,6 +586,10 @@ class LinuxDriver(Driver):
         return self._x_window(self.dialog_title) == self.dialog
 
     def choose_path(self, path):
+        chooser = self._gtk_dialog()
+        if chooser:
+            self._choose_path_gtk(chooser, path)
+            return
         self._activate(self.dialog)
         # The name box has the focus when the dialog opens and may hold a
         # proposed name.
@@ -602,6 +616,57 @@ class LinuxDriver(Driver):
         self._activate(self.dialog)
         self.keys("Escape")
         poll(lambda: not self._dialog_open(), what="the file dialog to close")
+
+    # The GTK file dialog, which Qt's GTK platform theme shows. GTK publishes
+    # it on the accessibility bus as an application of its own.
+
+    def use_desktop_file_dialog(self):
+        self.theme = "gtk3"
+
+    def _gtk_dialog(self):
+        app = self.a11y.application(self.proc.pid, "gtk")
+        for window in app.children() if app else []:
+            if (window.role == "file chooser" and window.name == self.dialog_title
+                    and window.state & STATE_SHOWING):
+                return window
+        return None
+
+    def file_dialog_is_the_desktops(self):
+        return self._gtk_dialog() is not None
+
+    def _gtk_name_box(self, chooser):
+        # The save dialog's name box sits above the folder view, the first
+        # control of the file chooser widget.
+        widget = chooser.find("file chooser", depth=2)
+        first = widget.children()[0] if widget else None
+        return first.find("text", depth=2) if first else None
+
+    def file_dialog_name(self):
+        chooser = poll(self._gtk_dialog, what="the GTK file dialog")
+        box = self._gtk_name_box(chooser)
+        if box is None:
+            return None
+        value = box._call("Text", "GetText", "ii", 0, -1)
+        return value[0] if value else None
+
+    def _choose_path_gtk(self, chooser, path):
+        self._activate(self.dialog)
+        if self._gtk_name_box(chooser) is None:
+            # The open dialog has no name box until Ctrl+L asks for one.
+            self.keys("ctrl+l")
+            time.sleep(0.2)
+        self.keys("ctrl+a")
+        self.type_text(path)
+        self.keys("Return")
+        try:
+            poll(lambda: not self._dialog_open(), timeout=2, what="the GTK file dialog to close")
+        except DriverError:
+            # NOTE: while the name box's completion list shows, it takes the
+            # first Return itself (and a click anywhere, to close).
+            if self._dialog_open() and self.no_message():
+                self._activate(self.dialog)
+                self.keys("Return")
+            poll(lambda: not self._dialog_open(), what="the GTK file dialog to take %r" % path)
 
     def full_device_path(self):
         return os.path.join(self.session.full_folder, "lost.txt")

@@ -442,6 +442,37 @@ def scenario_save_to_a_full_disk_says_so(d, folder):
     expect(d.editor_text(), "lost words!", "text after saving to a full disk")
 
 
+# ------------------------------------------------- the desktop's dialog
+
+
+def scenario_open_and_save_through_the_desktops_file_dialog(d, folder):
+    # Where the desktop has a file dialog of its own, the program shows that
+    # one, shaped by the same arguments.
+    d.skip_unless("desktop_file_dialog", "needs a desktop with a file dialog of its own")
+    d.use_desktop_file_dialog()
+    start_typing(d, "saved")
+    path = write(folder, "old.txt", b"an older and longer content\r\n")
+    d.menu("File", "Save")
+    d.file_dialog(SAVE_TITLE)
+    if not d.file_dialog_is_the_desktops():
+        raise AssertionError("the save dialog is the toolkit's own, not the desktop's")
+    expect(d.file_dialog_name(), "nonamed.txt", "the save dialog's proposed name")
+    d.choose_path(d.native_path(path))
+    wait_for(lambda: d.caption() == d.native_path(path) + "-Ruvo", "the caption to name %s" % path)
+    wait_for(lambda: read(path) == b"saved\r\n", "the old file to be replaced without a question")
+    if not d.no_message():
+        raise AssertionError("a message after saving over a file: %r" % (d.message(),))
+
+    d.menu("File", "Open...")
+    d.file_dialog(OPEN_TITLE)
+    if not d.file_dialog_is_the_desktops():
+        raise AssertionError("the open dialog is the toolkit's own, not the desktop's")
+    d.cancel_dialog()
+    expect_message(d, OPEN_FAILED, "message after cancelling the desktop's open dialog")
+    open_file(d, write(folder, "lines.txt", b"one\ntwo"))
+    expect(d.editor_text(), "one\r\ntwo", "text opened through the desktop's dialog")
+
+
 def scenario_close_request_during_save_ends_after_the_save(d, folder):
     start_typing(d, "abc")
     d.menu("File", "Save")

@@ -127,7 +127,8 @@ TEST_F(Modal, OpenDialogAcceptsATypedNameThatDoesNotExist) {
   whileShown<QFileDialog>(
       [&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose the movie to play"));
-        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        // The desktop's own dialog may stand in; a bare display has none.
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog.nameFilters().size(), 1);
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
