@@ -109,7 +109,12 @@ class ShortcutTranslator : public QObject {
     const std::uint16_t code = virtualKey(key.key());
     if (code == 0) return false;
     const std::optional<int> command = window->shortcuts.commandFor(code, held);
-    if (!command) return false;
+    if (!command) {
+      // F10 without a binding of its own is the menu bar's key, as on Windows.
+      if (key.key() != Qt::Key_F10 || held.shift || held.control || held.alt) return false;
+      if (type == QEvent::KeyPress) toggleMenuKeyboard(*window);
+      return true;
+    }
     if (type == QEvent::ShortcutOverride) {
       // Claim the key so that no other shortcut of Qt's takes it; the key
       // press that follows is consumed below.

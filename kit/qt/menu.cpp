@@ -1,10 +1,33 @@
-// beginMenuBar, addMenuHeading, addMenuCommand, addMenuSeparator.
+// beginMenuBar, addMenuHeading, addMenuCommand, addMenuSeparator, and the
+// menu bar's keyboard mode (F10, Alt).
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include "kit/qt/qt_kit.h"
 
 namespace kit::qt {
 namespace {
+
+// NOTE: Fusion highlights a heading only while its drop-down is open. In the
+// keyboard mode the chosen heading is shown highlighted too, as on Windows.
+class MenuBarStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item && widget && widget->hasFocus() &&
+        (item->state & State_Selected)) {
+      QStyleOptionMenuItem shown = *item;
+      shown.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &shown, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
 
 // Texts are shown as given: a '&' is doubled so that it never becomes an
 // access-key marker.
@@ -20,6 +43,18 @@ KitWindow* windowOfMenuBar(QMenuBar* bar) {
 
 }  // namespace
 
+void toggleMenuKeyboard(KitWindow& window) {
+  QMenuBar* bar = window.menuBar();
+  if (!bar || !bar->isVisible() || !bar->isEnabled()) return;
+  // HACK: Qt has no call that switches the menu bar's keyboard mode; a tap of
+  // Alt does, so the window gets one. NOTE: a modifier key's event carries the
+  // modifiers from before it, which Qt reports with its own one flipped.
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(&window, &release);
+}
+
 }  // namespace kit::qt
 
 namespace kit {
@@ -28,6 +63,11 @@ NativeHandle beginMenuBar(int menu, NativeHandle window) {
   qt::KitWindow* owner = qt::windowOfHandle(window);
   if (!owner) return nullptr;
   QMenuBar* bar = owner->ensureMenuBar();
+  if (!dynamic_cast<qt::MenuBarStyle*>(bar->style())) {
+    auto* style = new qt::MenuBarStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
+  }
   bar->clear();
   owner->layOut();
   auto record = std::make_unique<qt::MenuRecord>();

@@ -149,6 +149,10 @@ KitEditor* findEditor(int control);
 int runModal(QDialog& dialog);
 QWidget* dialogOwner();
 
+// F10: the menu bar takes the keyboard, its first heading chosen, as a tap of
+// Alt does; pressed again, it hands the keyboard back.
+void toggleMenuKeyboard(KitWindow& window);
+
 // The event filter that turns key presses into the window's shortcuts.
 void installShortcutTranslation();
 void removeShortcutTranslation();

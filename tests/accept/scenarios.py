@@ -178,6 +178,22 @@ def scenario_shift_tab_inserts_nothing_and_keeps_the_focus(d, folder):
     expect(d.editor_text(), "ab", "text after Shift+Tab")
 
 
+def scenario_f10_or_alt_opens_the_menus_from_the_keyboard(d, folder):
+    # Either key chooses the first heading; Down drops it open on its first
+    # item and Return runs that item. The typing goes on afterwards.
+    for key in ("F10", "alt"):
+        start_typing(d, "kept")
+        d.keys(key)
+        d.keys("Down")
+        d.keys("Return")
+        d.file_dialog(OPEN_TITLE)
+        d.cancel_dialog()
+        expect_message(d, OPEN_FAILED, "message after %s, Down, Return and a cancel" % key)
+        d.type_text("!")
+        expect(d.editor_text(), "kept!", "text typed after the menu was used with %s" % key)
+        d.stop()
+
+
 # ------------------------------------------------------------ clipboard
 
 

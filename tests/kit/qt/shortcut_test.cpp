@@ -47,6 +47,25 @@ TEST_F(Shortcuts, BoundCtrlVReplacesNothingInTheEditor) {
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"kept");
 }
 
+TEST_F(Shortcuts, F10TakesTheKeyboardToTheMenuBarAndGivesItBack) {
+  focusEditor();
+  QMenuBar* bar = window().menuBar();
+  ASSERT_NE(bar, nullptr);
+  QTest::keyClick(&editor(), Qt::Key_F10);
+  EXPECT_TRUE(bar->hasFocus());
+  EXPECT_EQ(bar->activeAction(), bar->actions().value(0));  // "File", not yet dropped open
+  QTest::keyClick(bar, Qt::Key_F10);
+  EXPECT_EQ(QApplication::focusWidget(), &editor());
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  // With a modifier it is no menu key; bound, it is the binding's.
+  QTest::keyClick(&editor(), Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), &editor());
+  ASSERT_NE(bindShortcut(ruvo::MAIN_WINDOW, 0x79, ruvo::CMD_ABOUT), 0);  // VK_F10
+  QTest::keyClick(&editor(), Qt::Key_F10);
+  EXPECT_EQ(QApplication::focusWidget(), &editor());
+  EXPECT_EQ(menuCommands(events()), std::vector<int>{ruvo::CMD_ABOUT});
+}
+
 TEST_F(Shortcuts, BindingAnUnknownWindowFails) {
   EXPECT_EQ(bindShortcut(7, ruvo::CTRL_C, ruvo::CMD_COPY_ALL), 0);
 }
