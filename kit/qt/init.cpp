@@ -1,8 +1,12 @@
-// initKit and releaseKit: the QApplication and the kit's object tables.
+// initKit and releaseKit: the QApplication (no settings, Qt's translations)
+// and the kit's object tables.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QSettings>
+#include <QTranslator>
 #include <memory>
 
 #include "kit/qt/editor_widget.h"
@@ -32,6 +36,22 @@ void keepNoSettings() {
   for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
       QSettings::setPath(format, scope, nowhere);
+}
+
+// The system's parts in the user's language: Qt's own translations give the
+// file dialog's and the message boxes' buttons the words of the locale, as
+// the system does for its common dialogs on Windows. The program's own texts
+// (menus, titles, messages) reach Qt as they are and are never translated.
+void installSystemTranslations(QApplication& app) {
+  auto* translator = new QTranslator(&app);  // goes with the application
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+  // A right-to-left language would mirror the window, whose controls stand
+  // at fixed positions from its left edge; its texts are English anyway.
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace
@@ -90,6 +110,7 @@ void initKit() {
   // NOTE: a kit window's close request never closes it, so Qt must not end
   // anything when no window is visible.
   QApplication::setQuitOnLastWindowClosed(false);
+  qt::installSystemTranslations(*app);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     qt::state().logicalDpiY = qRound(screen->logicalDotsPerInchY());
   qt::installShortcutTranslation();

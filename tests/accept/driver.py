@@ -142,6 +142,7 @@ class Driver:
     #   "screen_pixels"     window_looks_greyed() works
     #   "desktop_file_dialog" use_desktop_file_dialog() makes the program
     #                       show the desktop's own file dialog
+    #   "locale"            use_locale() runs the program under a locale
     features = frozenset()
 
     def skip_unless(self, feature, reason=""):
@@ -276,6 +277,15 @@ class Driver:
     def file_dialog_name(self):
         """The text in the open file dialog's name box (needs the
         "desktop_file_dialog" feature)."""
+        raise NotImplementedError
+
+    def use_locale(self, name):
+        """From the next start on, run the program under that locale, such as
+        "de_DE.UTF-8" (needs the "locale" feature)."""
+        raise NotImplementedError
+
+    def file_dialog_buttons(self):
+        """The texts of the open file dialog's push buttons, as shown."""
         raise NotImplementedError
 
     def native_path(self, path):

@@ -294,7 +294,7 @@ class LinuxDriver(Driver):
         full = {"full_device"} if self.session.full_folder else set()
         mute = {"mute_clipboard_owner"} if self.mute_owner_exe else set()
         return frozenset({"clock", "non_text_clipboard", "private_home", "screen_pixels",
-                          "desktop_file_dialog"} | full | mute)
+                          "desktop_file_dialog", "locale"} | full | mute)
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         """session: a started XSession; exe: the built binary; scratch: an
@@ -313,6 +313,7 @@ class LinuxDriver(Driver):
         self.saves = 0
         # Qt's own theme, whatever the calling desktop: Qt's own file dialog.
         self.theme = "generic"
+        self.locale = {}
 
     # ------------------------------------------------------------ helpers
 
@@ -374,7 +375,7 @@ class LinuxDriver(Driver):
         self.frame = None
         # Qt publishes its widgets on the accessibility bus only when asked.
         extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                 "QT_QPA_PLATFORMTHEME": self.theme}
+                 "QT_QPA_PLATFORMTHEME": self.theme, **self.locale}
         extra.update(self.home_env)
         if clock is not None:
             # The program's clock is the local wall clock alone; with TZ=UTC
@@ -667,6 +668,39 @@ class LinuxDriver(Driver):
                 self._activate(self.dialog)
                 self.keys("Return")
             poll(lambda: not self._dialog_open(), what="the GTK file dialog to take %r" % path)
+
+    def use_locale(self, name):
+        # The locale is made for the program alone, in a folder of the
+        # driver's own that LOCPATH names, so the machine needs none.
+        language, _, charset = name.partition(".")
+        folder = os.path.join(self.scratch, "locales")
+        made = os.path.join(folder, name)
+        if not os.path.isdir(made):
+            os.makedirs(folder, exist_ok=True)
+            result = subprocess.run(["localedef", "-c", "-i", language, "-f", charset or "UTF-8", made],
+                                    capture_output=True, text=True, timeout=TIMEOUT)
+            if not os.path.isdir(made):
+                raise DriverError("localedef could not make %s: %s" % (name, result.stderr))
+        # LANGUAGE, which a desktop may set, would take precedence over it.
+        self.locale = {"LOCPATH": folder, "LANG": name, "LC_ALL": name, "LANGUAGE": ""}
+
+    def file_dialog_buttons(self):
+        def qt_dialog():
+            return next((w for w in self._windows() if w.role == "dialog" and w.name == self.dialog_title),
+                        None)
+
+        window = self._gtk_dialog() or poll(qt_dialog, what="the file dialog on the accessibility bus")
+        names = []
+
+        def collect(node, depth):
+            for child in node.children():
+                if child.role == "push button" and child.state & STATE_SHOWING:
+                    names.append(child.name)
+                elif depth > 1:
+                    collect(child, depth - 1)
+
+        collect(window, 6)
+        return names
 
     def full_device_path(self):
         return os.path.join(self.session.full_folder, "lost.txt")

@@ -194,6 +194,24 @@ def scenario_f10_or_alt_opens_the_menus_from_the_keyboard(d, folder):
         d.stop()
 
 
+def scenario_the_systems_parts_speak_the_users_language(d, folder):
+    # Under a German locale the dialog's own buttons are German; every text
+    # of the program's stays as it is.
+    d.skip_unless("locale", "needs the program run under a German locale")
+    d.use_locale("de_DE.UTF-8")
+    d.start()
+    expect(d.caption(), CAPTION, "caption under a German locale")
+    expect(d.status_text(), "Welcome!", "status bar under a German locale")
+    d.menu("File", "Open...")
+    d.file_dialog(OPEN_TITLE)
+    buttons = d.file_dialog_buttons()
+    for word in ("Abbrechen", "\u00d6ffnen"):
+        if word not in buttons:
+            raise AssertionError("the open dialog's buttons %r lack %r" % (buttons, word))
+    d.cancel_dialog()
+    expect_message(d, OPEN_FAILED, "message after a cancel under a German locale")
+
+
 # ------------------------------------------------------------ clipboard
 
 
