@@ -188,7 +188,7 @@ class A11y:
     def application(self, pid, toolkit="Qt"):
         """The root node of the program with that process id, or None. A
         program that shows GTK dialogs publishes those as a second
-        application of the same process; toolkit picks one ("Qt", "GTK")."""
+        application of the same process; toolkit picks one ("Qt", "gtk")."""
         root = Node(self, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
         for app in root.children():
             owner = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -625,6 +625,8 @@ class LinuxDriver(Driver):
         self.theme = "gtk3"
 
     def _gtk_dialog(self):
+        if self.theme != "gtk3":
+            return None
         app = self.a11y.application(self.proc.pid, "gtk")
         for window in app.children() if app else []:
             if (window.role == "file chooser" and window.name == self.dialog_title
