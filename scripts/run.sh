@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh linux
-cmake --preset linux -DRUVO_TESTS=OFF >/dev/null
+# Configures only a fresh tree, so that the build folder stays as the
+# preset (or the last configure by hand) left it.
+[ -f build/linux/CMakeCache.txt ] || cmake --preset linux >/dev/null
 cmake --build --preset linux --target ruvo
 exec build/linux/app/ruvo

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build/linux/app/ruvo}
 if [ ! -x "$exe" ]; then
-  cmake --preset linux -DRUVO_TESTS=OFF >/dev/null
+  # Configures only a fresh tree, so that the build folder stays as the
+  # preset (or the last configure by hand) left it.
+  [ -f build/linux/CMakeCache.txt ] || cmake --preset linux >/dev/null
   cmake --build --preset linux --target ruvo
   exe=build/linux/app/ruvo
 fi

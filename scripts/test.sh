@@ -12,7 +12,7 @@ unset DISPLAY WAYLAND_DISPLAY
 status=0
 for preset in linux windows; do
   echo "=== $preset: configure and build"
-  cmake --preset "$preset" -DRUVO_TESTS=ON
+  cmake --preset "$preset"
   cmake --build --preset "$preset"
   echo "=== $preset: tests"
   # The Windows tests share one Wine prefix and run one at a time; the
