@@ -18,18 +18,4 @@ fi
 
 # NOTE: without a window manager Wine waits about two seconds on every
 # top-level window it destroys, so the private display gets one.
-displayfd=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfd" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$displayfd" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$displayfd")"
-rm -f "$displayfd"
-openbox >/dev/null 2>&1 &
-wm=$!
-status=0
-wine "$@" || status=$?
-kill "$wm" "$xvfb" 2>/dev/null || true
-exit "$status"
+exec python3 "$(dirname "$0")/../tests/accept/x_session.py" --window-manager -- wine "$@"

@@ -43,6 +43,7 @@ import time
 # The X helpers the acceptance tests start their displays with.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "accept"))
 import driver  # noqa: E402
+import x_session  # noqa: E402
 
 CAP = 120.0
 IDLE_WINDOW = 0.3
@@ -199,14 +200,14 @@ class Display:
             raise
 
     def _start(self):
-        self.xvfb, self.name = driver.start_xvfb(1280, 1024)
+        self.xvfb, self.name = x_session.start_xvfb(1280, 1024)
         self.home = tempfile.mkdtemp(prefix="home-", dir=self.work)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
                                env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.procs.append(bus)
         self.bus_address = driver.read_line(bus.stdout.fileno(), driver.TIMEOUT,
                                             "the session bus to start")
-        self.procs.append(driver.start_openbox(self.env()))
+        self.procs.append(x_session.start_openbox(self.env()))
         # The decoy that takes the focus away from the editor.
         probe = self.start_map_probe(10)
         self.procs.append(subprocess.Popen(["xmessage", "-geometry", "300x80+960+900", "focus elsewhere"],

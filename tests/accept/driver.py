@@ -52,37 +52,6 @@ def stop_process(proc):
             proc.wait()
 
 
-def start_xvfb(width, height):
-    """A private X server on a free display: (process, ":N")."""
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    try:
-        display = ":" + read_line(read_fd, TIMEOUT, "Xvfb to report its display number")
-    finally:
-        os.close(read_fd)
-    return xvfb, display
-
-
-def start_openbox(env):
-    """openbox on the display that env names, once it manages windows."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def ready():
-        root = subprocess.run(["xprop", "-root"], env=env, capture_output=True, timeout=TIMEOUT)
-        return "_NET_CLIENT_LIST_STACKING" in root.stdout.decode(errors="replace")
-
-    # NOTE: openbox claims the root window early in its start-up and
-    # publishes its client lists at the end; a window mapped in between may
-    # never be managed, so wait for the lists.
-    poll(ready, what="openbox to manage the display")
-    return wm
-
-
 def read_line(fd, timeout, what):
     """One line from a pipe, waiting at most timeout seconds for it."""
     data = b""

@@ -29,8 +29,9 @@ import tempfile
 import time
 import zlib
 
-from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line,
-                    start_openbox, start_xvfb, stop_process, unmount_full_disk)
+from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line, stop_process,
+                    unmount_full_disk)
+from x_session import start_openbox, start_xvfb
 
 MAIN_CAPTION = "Ruvo - a simple notepad"
 OPEN_TITLE = "Choose the movie to play"
@@ -68,12 +69,12 @@ class XSession:
             raise
 
     def _start(self):
-        self.xvfb, self.display = start_xvfb(self.width, self.height)
+        self.xvfb, self.display = start_xvfb(self.width, self.height, die_with_parent=True)
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
             env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.bus_address = read_line(self.bus.stdout.fileno(), TIMEOUT, "the session bus to start")
-        self.wm = start_openbox(self.env())
+        self.wm = start_openbox(self.env(), die_with_parent=True)
         # Starting the accessibility bus here keeps its launch out of the
         # first program's start-up.
         self.a11y_address()

@@ -22,8 +22,9 @@ import subprocess
 import tempfile
 import time
 
-from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line,
-                    start_openbox, start_xvfb, stop_process, unmount_full_disk)
+from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line, stop_process,
+                    unmount_full_disk)
+from x_session import start_openbox, start_xvfb
 
 # The first start of a prefix runs wineboot, which takes a while.
 PREFIX_TIMEOUT = 180.0
@@ -72,8 +73,8 @@ class WineSession:
             raise
 
     def _start(self):
-        self.xvfb, self.display = start_xvfb(self.width, self.height)
-        self.wm = start_openbox(self.env())
+        self.xvfb, self.display = start_xvfb(self.width, self.height, die_with_parent=True)
+        self.wm = start_openbox(self.env(), die_with_parent=True)
         self.full_folder = mount_full_disk()
 
         # A wineserver left from an earlier run of this prefix would know
@@ -225,7 +226,10 @@ class WineDriver(Driver):
         self._unsettled = False
         steady, last = 0, None
         end = time.monotonic() + TIMEOUT
-        while steady < 4 and time.monotonic() < end:
+        while steady < 4:
+            if time.monotonic() > end:
+                raise DriverError("the program's state kept changing for %.0f s after the input; last seen: %r"
+                                  % (TIMEOUT, last))
             state = (self.ask("text"), self.main(), [(w["class"], w["title"]) for w in self.windows()])
             steady = steady + 1 if state == last else 0
             last = state

@@ -20,7 +20,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accept"))
 
-from driver import poll, start_openbox, start_xvfb, stop_process  # noqa: E402
+from driver import poll, stop_process  # noqa: E402
+from x_session import start_openbox, start_xvfb  # noqa: E402
 
 ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 CAPTION = "Ruvo - a simple notepad"

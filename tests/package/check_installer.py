@@ -25,7 +25,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accept"))
 
-from driver import DriverError, poll, start_openbox, start_xvfb, stop_process  # noqa: E402
+from driver import DriverError, poll, stop_process  # noqa: E402
+from x_session import start_openbox, start_xvfb  # noqa: E402
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ruvo"
 CAPTION = "Ruvo - a simple notepad"
