@@ -1,6 +1,8 @@
 // Ruvo's own numbers: its objects and its command identifiers.
 #pragma once
 
+#include "kit/kit.h"
+
 namespace ruvo {
 
 // Objects, numbered per kind.
@@ -23,7 +25,7 @@ inline constexpr int CMD_DATE = 7;
 inline constexpr int CMD_ABOUT = 8;
 
 // Key combinations that Copy All and Paste take over once used.
-inline constexpr int CTRL_C = 0x20043;
-inline constexpr int CTRL_V = 0x20056;
+inline constexpr std::int32_t CTRL_C = kit::KEY_CONTROL | 'C';
+inline constexpr std::int32_t CTRL_V = kit::KEY_CONTROL | 'V';
 
 }  // namespace ruvo

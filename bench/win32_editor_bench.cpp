@@ -1,9 +1,11 @@
 // The Win32 kit's editor with large texts: the time setControlText takes on
 // ASCII lines (10 MB by default, as the end-to-end benchmark's file), the
-// time to read the text back, and the process's peak memory. Every size
-// after the first replaces the text before it, as a second File > Open
-// does. Built by hand against a Windows build's kit libraries:
+// time to read the text back, and the process's peak memory, in the main
+// window that the program builds. Every size after the first replaces the
+// text before it, as a second File > Open does. Built by hand against a
+// Windows build's libraries:
 //   i686-w64-mingw32-g++ -O2 -std=c++20 -I. -DUNICODE bench/win32_editor_bench.cpp
+//     build/windows/app/libruvo_program.a
 //     build/windows/kit/win32/libkit_win32.a build/windows/kit/core/libkit_core.a
 //     -lcomctl32 -lcomdlg32 -lgdi32 -luser32 -lpsapi -static -Wl,--large-address-aware
 //     -o win32_editor_bench.exe
@@ -18,13 +20,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/ids.h"
 #include "kit/kit.h"
+#include "ui/main_window.h"
 
 namespace {
 
-constexpr int WINDOW = 0;
-constexpr int EDITOR = 14;
-constexpr int TEXT_FONT = 20;
+using ruvo::EDITOR_GADGET;
+using ruvo::MAIN_WINDOW;
 
 // Lines of six to fourteen words ending in CR LF, as the end-to-end files.
 kit::Text asciiLines(std::size_t bytes) {
@@ -60,22 +63,19 @@ double peakMegabytes() {
 
 int main(int argc, char** argv) {
   kit::initKit();
-  kit::makeWindow(WINDOW, 100, 100, 900, 700, u"editor bench", 0x00CF0000);
-  kit::openFont(TEXT_FONT, u"Comic Sans MS", 15);
-  kit::makeEditor(EDITOR, 10, 10, 880, 647);
-  kit::setControlFont(EDITOR, kit::nativeFontHandle(TEXT_FONT));
+  ruvo::buildMainWindow();
   for (int i = 1; i < argc || i == 1; ++i) {
     const double megabytes = argc > 1 ? std::atof(argv[i]) : 10.0;
     const kit::Text text = asciiLines(static_cast<std::size_t>(megabytes * 1e6));
     auto start = std::chrono::steady_clock::now();
-    kit::setControlText(EDITOR, text);
+    kit::setControlText(EDITOR_GADGET, text);
     const double set = secondsSince(start);
     // Until the first paint is done, as a user would see it.
     start = std::chrono::steady_clock::now();
-    UpdateWindow(static_cast<HWND>(kit::nativeWindowHandle(WINDOW)));
+    UpdateWindow(static_cast<HWND>(kit::nativeWindowHandle(MAIN_WINDOW)));
     const double paint = secondsSince(start);
     start = std::chrono::steady_clock::now();
-    const kit::Text back = kit::controlText(EDITOR);
+    const kit::Text back = kit::controlText(EDITOR_GADGET);
     const double read = secondsSince(start);
     std::printf("%.1f MB: %s %.2f s, paint %.2f s, read %.2f s, %s, peak %.0f MB\n", megabytes,
                 i == 1 ? "set" : "replace", set, paint, read,

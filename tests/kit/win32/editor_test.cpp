@@ -31,7 +31,7 @@ TEST_F(Win32Kit, EditorIsARichEditControlInItsPlace) {
     EXPECT_GE(client.top - outer.top, 2);
     EXPECT_LE(client.left - outer.left, 4);
   }
-  EXPECT_EQ(GetDlgCtrlID(control), EDITOR);
+  EXPECT_EQ(GetDlgCtrlID(control), EDITOR_GADGET);
   const RECT area = childRect(control);
   EXPECT_EQ(area.left, 10);
   EXPECT_EQ(area.top, 10);
@@ -42,10 +42,10 @@ TEST_F(Win32Kit, EditorIsARichEditControlInItsPlace) {
   const DWORD limit = static_cast<DWORD>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0));
   EXPECT_TRUE(limit == 0xFFFFFFFFu || limit == 0x7FFFFFFFu) << std::hex << limit;
   EXPECT_TRUE(SendMessageW(control, EM_GETEVENTMASK, 0, 0) & ENM_CHANGE);
-  EXPECT_EQ(controlText(EDITOR), u"") << "made empty";
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"") << "made empty";
   Text tallAndWide;
   for (int line = 0; line < 200; ++line) tallAndWide += Text(300, u'w') + u"\r\n";
-  setControlText(EDITOR, tallAndWide);
+  setControlText(EDITOR_GADGET, tallAndWide);
   EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & scrollBars, static_cast<LONG>(scrollBars));
 }
 
@@ -69,28 +69,28 @@ TEST_F(Win32Kit, EveryLineBreakComesBackAsCrLf) {
       {"empty text", u"", u""},
   };
   for (const Case& c : cases) {
-    setControlText(EDITOR, u"something before");
-    setControlText(EDITOR, c.set);
-    EXPECT_EQ(controlText(EDITOR), c.read) << c.what;
+    setControlText(EDITOR_GADGET, u"something before");
+    setControlText(EDITOR_GADGET, c.set);
+    EXPECT_EQ(controlText(EDITOR_GADGET), c.read) << c.what;
   }
 }
 
 TEST_F(Win32Kit, TypingIntoTheNewEditorWorks) {
   SendMessageW(editor(), WM_CHAR, L'a', 0);
   SendMessageW(editor(), WM_CHAR, L'\t', 0);
-  EXPECT_EQ(controlText(EDITOR), u"a\t");
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"a\t");
 }
 
 TEST_F(Win32Kit, LongTextIsTakenWhole) {
   Text text;
   for (int line = 0; line < 5000; ++line) text += u"line of twenty chars\r\n";  // 110,000 units
   text += u"end";
-  setControlText(EDITOR, text);
-  EXPECT_EQ(controlText(EDITOR), text);
+  setControlText(EDITOR_GADGET, text);
+  EXPECT_EQ(controlText(EDITOR_GADGET), text);
   // Typing goes past the control's default limits too.
   SendMessageW(editor(), EM_SETSEL, -1, -1);
   SendMessageW(editor(), WM_CHAR, L'!', 0);
-  EXPECT_EQ(controlText(EDITOR), text + u"!");
+  EXPECT_EQ(controlText(EDITOR_GADGET), text + u"!");
 }
 
 // The children of the main window in their sibling order, which is the
@@ -98,7 +98,7 @@ TEST_F(Win32Kit, LongTextIsTakenWhole) {
 std::vector<std::wstring> childOrder(HWND parent) {
   std::vector<std::wstring> order;
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    order.push_back(GetDlgCtrlID(child) == EDITOR ? L"editor" : classOf(child));
+    order.push_back(GetDlgCtrlID(child) == EDITOR_GADGET ? L"editor" : classOf(child));
   return order;
 }
 
@@ -117,15 +117,15 @@ TEST_F(Win32Kit, ATextTheControlCannotHoldLeavesTheOldOne) {
   if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) GTEST_SKIP() << "Wine only";
   Text old;
   for (int line = 0; line < 200; ++line) old += u"an old line\r\n";
-  ASSERT_NE(setControlText(EDITOR, old), 0);
+  ASSERT_NE(setControlText(EDITOR_GADGET, old), 0);
   // A selection on line 150, scrolled into view.
   SendMessageW(editor(), EM_SETSEL, 1830, 1825);
   SendMessageW(editor(), EM_SCROLLCARET, 0, 0);
   const LRESULT firstLine = SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0);
   ASSERT_GT(firstLine, 100);
   Text many(std::size_t{2500000}, u'\n');
-  EXPECT_EQ(setControlText(EDITOR, std::move(many)), 0);
-  EXPECT_EQ(controlText(EDITOR), old);
+  EXPECT_EQ(setControlText(EDITOR_GADGET, std::move(many)), 0);
+  EXPECT_EQ(controlText(EDITOR_GADGET), old);
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
@@ -133,8 +133,8 @@ TEST_F(Win32Kit, ATextTheControlCannotHoldLeavesTheOldOne) {
   EXPECT_EQ(start, 1825u);
   EXPECT_EQ(end, 1830u);
   EXPECT_EQ(SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), firstLine);
-  EXPECT_NE(setControlText(EDITOR, u"after"), 0);
-  EXPECT_EQ(controlText(EDITOR), u"after");
+  EXPECT_NE(setControlText(EDITOR_GADGET, u"after"), 0);
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"after");
 }
 
 // A text of many lines is dropped in one go (on Wine by a new control in
@@ -144,14 +144,14 @@ TEST_F(Win32Kit, ReplacingATextOfManyLinesLeavesTheEditorAsItWas) {
   const CHARFORMAT2W font = textFormat(editor());
   Text many;
   for (int line = 0; line < 3000; ++line) many += u"one of many lines\r\n";
-  setControlText(EDITOR, many);
+  setControlText(EDITOR_GADGET, many);
   SetFocus(editor());
   pumpKit();
 
-  setControlText(EDITOR, u"short");
+  setControlText(EDITOR_GADGET, u"short");
   HWND control = editor();
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(controlText(EDITOR), u"short");
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"short");
   EXPECT_EQ(childOrder(window()), order) << "one editor, in its place among the children";
   EXPECT_EQ(classOf(control), L"RichEdit20W");
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) | WS_VSCROLL | WS_HSCROLL,
@@ -176,24 +176,24 @@ TEST_F(Win32Kit, ReplacingATextOfManyLinesLeavesTheEditorAsItWas) {
   for (wchar_t c : std::wstring(40, L'x')) SendMessageW(control, WM_CHAR, c, 0);
   const std::vector<TakenEvent> typed = pumpKit();
   ASSERT_FALSE(typed.empty());
-  for (const TakenEvent& event : typed) EXPECT_EQ(event, (TakenEvent{EVENT_GADGET, EDITOR}));
-  EXPECT_EQ(controlText(EDITOR), u"short" + Text(40, u'x'));
+  for (const TakenEvent& event : typed) EXPECT_EQ(event, (TakenEvent{EVENT_GADGET, EDITOR_GADGET}));
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"short" + Text(40, u'x'));
   for (int step = 0; step < 50 && SendMessageW(control, EM_CANUNDO, 0, 0); ++step)
     SendMessageW(control, EM_UNDO, 0, 0);
-  EXPECT_EQ(controlText(EDITOR), u"short");
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"short");
 }
 
 TEST_F(Win32Kit, SettingTextQueuesNoEventButTypingDoes) {
-  setControlText(EDITOR, u"set by the program");
-  setControlText(EDITOR, u"");
-  setControlFont(EDITOR, nullptr);
-  setControlFont(EDITOR, nativeFontHandle(TEXT_FONT));
+  setControlText(EDITOR_GADGET, u"set by the program");
+  setControlText(EDITOR_GADGET, u"");
+  setControlFont(EDITOR_GADGET, nullptr);
+  setControlFont(EDITOR_GADGET, nativeFontHandle(TEXT_FONT));
   EXPECT_TRUE(pumpKit().empty());
 
   SendMessageW(editor(), WM_CHAR, L'x', 0);
-  const std::vector<TakenEvent> expected = {{EVENT_GADGET, EDITOR}};
+  const std::vector<TakenEvent> expected = {{EVENT_GADGET, EDITOR_GADGET}};
   EXPECT_EQ(pumpKit(), expected);
-  EXPECT_EQ(controlText(EDITOR), u"x");
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"x");
 }
 
 TEST_F(Win32Kit, SettingTextShowsTheStart) {
@@ -203,7 +203,7 @@ TEST_F(Win32Kit, SettingTextShowsTheStart) {
             u"\r\n";
   SendMessageW(editor(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x"));
   SendMessageW(editor(), EM_SETSEL, -1, -1);
-  setControlText(EDITOR, text);
+  setControlText(EDITOR_GADGET, text);
   EXPECT_EQ(SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   EXPECT_EQ(GetScrollPos(editor(), SB_HORZ), 0);
   DWORD start = 1, end = 1;
@@ -214,13 +214,13 @@ TEST_F(Win32Kit, SettingTextShowsTheStart) {
 }
 
 TEST_F(Win32Kit, FontChangeKeepsTheAutomaticColour) {
-  setControlText(EDITOR, u"coloured");
+  setControlText(EDITOR_GADGET, u"coloured");
   CHARFORMAT2W red{};
   red.cbSize = sizeof(red);
   red.dwMask = CFM_COLOR;
   red.crTextColor = RGB(255, 0, 0);
   SendMessageW(editor(), EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&red));
-  setControlFont(EDITOR, nativeFontHandle(TEXT_FONT));
+  setControlFont(EDITOR_GADGET, nativeFontHandle(TEXT_FONT));
   CHARFORMAT2W format{};
   format.cbSize = sizeof(format);
   SendMessageW(editor(), EM_SETSEL, 0, -1);

@@ -70,8 +70,8 @@ TEST_F(ExeResources, VersionRecordHoldsTheStringsInOrder) {
   const std::pair<const wchar_t*, const wchar_t*> strings[] = {
       {L"CompanyName", L"Brantiver Inc."},
       {L"ProductName", L"Ruvo - A Notepad"},
-      {L"ProductVersion", L"4.4.1"},
-      {L"FileVersion", L"4.4.1"},
+      {L"ProductVersion", RUVO_VERSION},  // the project's version
+      {L"FileVersion", RUVO_VERSION},
       {L"FileDescription", L"Ruvo - A simple text editor notepad. That can make any edit."},
       {L"InternalName", L"Ruvo - A Notepad"},
       {L"OriginalFilename", L"Ruvo - A Notepad"},

@@ -1,4 +1,4 @@
-// A kit with the main window built as the program builds it, and helpers to
+// A kit with the main window that the program builds, and helpers to
 // run the kit's own message pump until nothing more is waiting.
 #pragma once
 
@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/ids.h"
 #include "kit/win32/win32_kit.h"
+#include "ui/main_window.h"
 
 namespace kit::win32::testing {
 
-inline constexpr int MAIN_WINDOW = 0;
-inline constexpr int MENU_BAR = 1;
-inline constexpr int STATUS_BAR = 0;
-inline constexpr int EDITOR = 14;
-inline constexpr int TEXT_FONT = 20;
+using ruvo::EDITOR_GADGET;
+using ruvo::MAIN_WINDOW;
+using ruvo::TEXT_FONT;
 
 struct TakenEvent {
   int code;
@@ -43,34 +43,13 @@ class Win32Kit : public ::testing::Test {
  protected:
   void SetUp() override {
     initKit();
-    makeWindow(MAIN_WINDOW, 100, 100, 900, 700, u"Ruvo - a simple notepad", 0x00CF0000);
-    setBackgroundColor(MAIN_WINDOW, packRgb(23, 201, 232));
-    beginMenuBar(MENU_BAR, nativeWindowHandle(MAIN_WINDOW));
-    addMenuHeading(u"File");
-    addMenuCommand(1, u"Open...");
-    addMenuCommand(2, u"Save");
-    addMenuSeparator();
-    addMenuCommand(3, u"Quit");
-    addMenuHeading(u"Edit");
-    addMenuCommand(5, u"Copy All");
-    addMenuCommand(6, u"Paste");
-    addMenuCommand(7, u"Date");
-    addMenuHeading(u"Help");
-    addMenuCommand(8, u"About");
-    addMenuSeparator();
-    addMenuCommand(4, u"Info");
-    attachStatusBar(STATUS_BAR, nativeWindowHandle(MAIN_WINDOW));
-    addStatusField(100);
-    setStatusFieldText(STATUS_BAR, 0, u"Welcome!");
-    openFont(TEXT_FONT, u"Comic Sans MS", 15);
-    makeEditor(EDITOR, 10, 10, 880, 647);
-    setControlFont(EDITOR, nativeFontHandle(TEXT_FONT));
+    ruvo::buildMainWindow();
     pumpKit();
   }
   void TearDown() override { releaseKit(); }
 
   static HWND window() { return static_cast<HWND>(nativeWindowHandle(MAIN_WINDOW)); }
-  static HWND editor() { return GetDlgItem(window(), EDITOR); }
+  static HWND editor() { return GetDlgItem(window(), EDITOR_GADGET); }
   static HWND statusBar() { return FindWindowExW(window(), nullptr, STATUSCLASSNAMEW, nullptr); }
 };
 

@@ -65,9 +65,14 @@ TEST_F(Win32Kit, MenuBarHoldsTheDropDownsInOrder) {
     UINT command;
   };
   const std::vector<std::pair<const wchar_t*, std::vector<Item>>> expected = {
-      {L"File", {{L"Open...", 1}, {L"Save", 2}, {nullptr, 0}, {L"Quit", 3}}},
-      {L"Edit", {{L"Copy All", 5}, {L"Paste", 6}, {L"Date", 7}}},
-      {L"Help", {{L"About", 8}, {nullptr, 0}, {L"Info", 4}}},
+      {L"File",
+       {{L"Open...", ruvo::CMD_OPEN},
+        {L"Save", ruvo::CMD_SAVE},
+        {nullptr, 0},
+        {L"Quit", ruvo::CMD_QUIT}}},
+      {L"Edit",
+       {{L"Copy All", ruvo::CMD_COPY_ALL}, {L"Paste", ruvo::CMD_PASTE}, {L"Date", ruvo::CMD_DATE}}},
+      {L"Help", {{L"About", ruvo::CMD_ABOUT}, {nullptr, 0}, {L"Info", ruvo::CMD_INFO}}},
   };
   HMENU bar = GetMenu(window());
   ASSERT_NE(bar, nullptr);
@@ -98,11 +103,12 @@ TEST_F(Win32Kit, MenuBarHoldsTheDropDownsInOrder) {
 }
 
 TEST_F(Win32Kit, MenuCommandsAndCloseRequestsBecomeEvents) {
-  PostMessageW(window(), WM_COMMAND, MAKEWPARAM(7, 0), 0);  // a menu item
-  PostMessageW(window(), WM_COMMAND, MAKEWPARAM(5, 1), 0);  // a shortcut
+  PostMessageW(window(), WM_COMMAND, MAKEWPARAM(ruvo::CMD_DATE, 0), 0);      // a menu item
+  PostMessageW(window(), WM_COMMAND, MAKEWPARAM(ruvo::CMD_COPY_ALL, 1), 0);  // a shortcut
   PostMessageW(window(), WM_CLOSE, 0, 0);
-  const std::vector<TakenEvent> expected = {
-      {EVENT_MENU, 7}, {EVENT_MENU, 5}, {EVENT_CLOSE_WINDOW, MAIN_WINDOW}};
+  const std::vector<TakenEvent> expected = {{EVENT_MENU, ruvo::CMD_DATE},
+                                            {EVENT_MENU, ruvo::CMD_COPY_ALL},
+                                            {EVENT_CLOSE_WINDOW, MAIN_WINDOW}};
   EXPECT_EQ(pumpKit(), expected);
   // The close request destroyed nothing.
   EXPECT_TRUE(IsWindowVisible(window()));
@@ -201,7 +207,8 @@ std::vector<ACCEL> acceleratorsOf(int window) {
 }
 
 TEST_F(Win32Kit, RebindingKeepsOneAcceleratorPerKey) {
-  for (int run = 0; run < 10; ++run) EXPECT_NE(bindShortcut(MAIN_WINDOW, 0x20043, 5), 0);
+  for (int run = 0; run < 10; ++run)
+    EXPECT_NE(bindShortcut(MAIN_WINDOW, ruvo::CTRL_C, ruvo::CMD_COPY_ALL), 0);
   auto entries = acceleratorsOf(MAIN_WINDOW);
   ASSERT_EQ(entries.size(), 3u);
   struct Expected {
@@ -210,12 +217,12 @@ TEST_F(Win32Kit, RebindingKeepsOneAcceleratorPerKey) {
     WORD command;
   };
   const Expected table[] = {
-      {FVIRTKEY, VK_TAB, 64001},           // focus forward
-      {FVIRTKEY | FSHIFT, VK_TAB, 64002},  // focus backward
-      {FVIRTKEY | FCONTROL, 'C', 5},       // Copy All
-      {FVIRTKEY | FCONTROL, 'V', 6},       // Paste
+      {FVIRTKEY, VK_TAB, FOCUS_NEXT_COMMAND},
+      {FVIRTKEY | FSHIFT, VK_TAB, FOCUS_PREVIOUS_COMMAND},
+      {FVIRTKEY | FCONTROL, 'C', ruvo::CMD_COPY_ALL},
+      {FVIRTKEY | FCONTROL, 'V', ruvo::CMD_PASTE},
   };
-  bindShortcut(MAIN_WINDOW, 0x20056, 6);
+  bindShortcut(MAIN_WINDOW, ruvo::CTRL_V, ruvo::CMD_PASTE);
   entries = acceleratorsOf(MAIN_WINDOW);
   ASSERT_EQ(entries.size(), 4u);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -223,7 +230,7 @@ TEST_F(Win32Kit, RebindingKeepsOneAcceleratorPerKey) {
     EXPECT_EQ(entries[i].key, table[i].key) << "entry " << i;
     EXPECT_EQ(entries[i].cmd, table[i].command) << "entry " << i;
   }
-  EXPECT_EQ(bindShortcut(7, 0x20043, 5), 0) << "no such window";
+  EXPECT_EQ(bindShortcut(7, ruvo::CTRL_C, ruvo::CMD_COPY_ALL), 0) << "no such window";
 }
 
 // A key press as the keyboard driver posts it, scan code included, so that
@@ -241,25 +248,25 @@ TEST_F(Win32Kit, TabTypesInTheEditorAndMovesTheFocusElsewhere) {
   postKey(window(), VK_TAB);
   for (const TakenEvent& event : pumpKit()) EXPECT_NE(event.code, EVENT_MENU) << "kept by the kit";
   EXPECT_EQ(GetFocus(), editor());
-  EXPECT_EQ(controlText(EDITOR), u"");
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"");
   // In the editor Tab is typed.
   postKey(editor(), VK_TAB);
   pumpKit();
-  EXPECT_EQ(controlText(EDITOR), u"\t");
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"\t");
   EXPECT_EQ(GetFocus(), editor());
 }
 
 TEST_F(Win32Kit, BoundShortcutIsTakenBeforeTheEditor) {
-  bindShortcut(MAIN_WINDOW, 'Q', 7);  // a key the editor would type
+  bindShortcut(MAIN_WINDOW, 'Q', ruvo::CMD_DATE);  // a key the editor would type
   SetForegroundWindow(window());
   SetFocus(editor());
   postKey(editor(), 'Q');
-  const std::vector<TakenEvent> expected = {{EVENT_MENU, 7}};
+  const std::vector<TakenEvent> expected = {{EVENT_MENU, ruvo::CMD_DATE}};
   std::vector<TakenEvent> menus;
   for (const TakenEvent& event : pumpKit())
     if (event.code == EVENT_MENU) menus.push_back(event);
   EXPECT_EQ(menus, expected);
-  EXPECT_EQ(controlText(EDITOR), u"");
+  EXPECT_EQ(controlText(EDITOR_GADGET), u"");
 }
 
 TEST_F(Win32Kit, FocusComesBackWhenTheWindowIsActivatedAgain) {
@@ -279,12 +286,12 @@ TEST_F(Win32Kit, FocusComesBackWhenTheWindowIsActivatedAgain) {
 
 TEST(Win32KitRelease, ReleaseDestroysWindowClassAndFont) {
   initKit();
-  makeWindow(0, 100, 100, 300, 200, u"short-lived", 0x00CF0000);
-  HWND window = static_cast<HWND>(nativeWindowHandle(0));
-  openFont(20, u"Comic Sans MS", 15);
-  HGDIOBJ font = nativeFontHandle(20);
-  makeEditor(14, 10, 10, 100, 100);
-  HWND editor = GetDlgItem(window, 14);
+  makeWindow(MAIN_WINDOW, 100, 100, 300, 200, u"short-lived", 0x00CF0000);
+  HWND window = static_cast<HWND>(nativeWindowHandle(MAIN_WINDOW));
+  openFont(TEXT_FONT, u"Comic Sans MS", 15);
+  HGDIOBJ font = nativeFontHandle(TEXT_FONT);
+  makeEditor(EDITOR_GADGET, 10, 10, 100, 100);
+  HWND editor = GetDlgItem(window, EDITOR_GADGET);
   SendMessageW(window, WM_CLOSE, 0, 0);
   releaseKit();
   EXPECT_FALSE(IsWindow(window));
