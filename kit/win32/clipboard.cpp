@@ -2,6 +2,7 @@
 // and closed again within each call.
 #include <cstdint>
 
+#include "kit/core/utf16.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {
@@ -46,7 +47,7 @@ using OwnedBlock = std::unique_ptr<void, GlobalFreer>;
 // first zero and one zero unit, filled and unlocked. Null when no memory can
 // be had for it or it cannot be written.
 OwnedBlock makeTextBlock(const Text& text) {
-  const std::size_t length = Text::traits_type::length(text.c_str());
+  const std::size_t length = core::upToFirstZero(text).size();
   if (length >= SIZE_MAX / sizeof(wchar_t)) return nullptr;
   OwnedBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, (length + 1) * sizeof(wchar_t)));
   if (!block) return nullptr;
@@ -86,9 +87,9 @@ Text clipboardContents() {
   if (!locked.units()) return {};
   // Another program's block may lack its terminator: never read past it.
   const std::size_t capacity = GlobalSize(block) / sizeof(wchar_t);
-  std::size_t length = 0;
-  while (length < capacity && locked.units()[length] != L'\0') ++length;
-  return fromWide(locked.units(), length);
+  const std::u16string_view text =
+      core::upToFirstZero({reinterpret_cast<const char16_t*>(locked.units()), capacity});
+  return Text(text);
 }
 
 }  // namespace kit

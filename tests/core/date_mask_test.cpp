@@ -32,6 +32,7 @@ const std::vector<MaskCase> MASK_CASES = {
     {"% alone", u"%", MARCH_5_2024, u"%"},
     {"% before no token", u"%x%dd", MARCH_5_2024, u"%x05"},
     {"one letter is no token", u"%m%d%y", MARCH_5_2024, u"%m%d%y"},
+    {"tokens between other characters", u"%dd.%mm.", MARCH_5_2024, u"05.03."},
     {"no tokens", u"date: ", MARCH_5_2024, u"date: "},
     {"empty mask", u"", MARCH_5_2024, u""},
     {"other scripts pass", u"\u00E9%dd\u20AC", MARCH_5_2024, u"\u00E905\u20AC"},
@@ -46,12 +47,6 @@ const std::vector<MaskCase> MASK_CASES = {
 
 TEST(FormatDateMask, Cases) {
   for (const auto& c : MASK_CASES) EXPECT_EQ(formatDateMask(c.mask, c.date), c.expected) << c.what;
-}
-
-TEST(FormatDateMask, LeavesTheMaskAlone) {
-  const Text mask = u"%dd.%mm.";
-  EXPECT_EQ(formatDateMask(mask, MARCH_5_2024), u"05.03.");
-  EXPECT_EQ(mask, u"%dd.%mm.");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,18 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
                              {menu(CMD_SAVE), systemMessage(), closeRequest()},
                              {u"/dev/full"},
                              {SAVE_DIALOG, "setCaption 0 \"/dev/full-Ruvo\"", SAVE_FAILED,
-                              "releaseKit"}}));
+                              "releaseKit"}}),
+    // Each case is named after its scenario, so that ctest -R can pick it.
+    [](const testing::TestParamInfo<LoopCase>& entry) {
+      std::string name = entry.param.scenario;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
-TEST(ProgramHelp, InfoNamesTheMakerAndAboutHoldsTheWholeHelpText) {
-  const ProgramRun result = run({.steps = {menu(CMD_INFO), closeRequest()}});
-  ASSERT_EQ(result.commands.size(), 2u);
-  EXPECT_EQ(
-      result.commands[0].rfind("showMessage \"Ruvo\" \"A Brantiver Inc. Software. Website:", 0),
-      0u);
-  // The box text between its quotes: 192 characters, the last a space.
-  const std::string text = HELP_BOX.substr(20, HELP_BOX.size() - 20 - 3);
+TEST(ProgramHelp, AboutShowsTheWholeHelpTextAndInfoTheMaker) {
+  const ProgramRun result = run({.steps = {menu(CMD_ABOUT), menu(CMD_INFO), closeRequest()}});
+  ASSERT_EQ(result.commands.size(), 3u);
+  // The help box's text between its quotes: 192 characters, the last a space.
+  const std::string about = result.commands[0];
+  const std::string opening = "showMessage \"Help\" \"", closing = "\" 0";
+  ASSERT_TRUE(about.starts_with(opening) && about.ends_with(closing)) << about;
+  const std::string text =
+      about.substr(opening.size(), about.size() - opening.size() - closing.size());
   EXPECT_EQ(text.size(), 192u);
   EXPECT_EQ(text.back(), ' ');
+  EXPECT_EQ(result.commands[1],
+            "showMessage \"Ruvo\" \"A Brantiver Inc. Software. "
+            "Website:https://www.brantiver.example/\" 0");
 }
 
 TEST(ProgramClipboard, CopyAllAndPasteBindTheirKeysOnceEach) {

@@ -49,21 +49,13 @@ TEST(Win32Clipboard, CopyLeavesOneItemWithItsTerminator) {
   EXPECT_EQ(clipboardContents(), u"");
 }
 
-TEST(Win32Clipboard, ReadingStopsAtTheFirstZeroAndAtTheBlockEnd) {
+TEST(Win32Clipboard, ReadingStopsAtTheFirstZero) {
+  // A block without its terminator is read to its end (the rule's table is
+  // in tests/core); Wine writes a zero over the last unit of such a block,
+  // so it cannot be placed here.
   const wchar_t inner[] = L"ab\0cd";
   placeRaw(inner, sizeof(inner));
   EXPECT_EQ(clipboardContents(), u"ab");
-  const wchar_t unterminated[] = {L'a', L'b', L'c'};
-  placeRaw(unterminated, sizeof(unterminated));
-  // NOTE: Wine writes a zero over the last unit of a text item that lacks
-  // one, so there the reader sees "ab"; Windows hands the block over as it
-  // was, and the reader must stop at its end with "abc".
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HGLOBAL block = GetClipboardData(CF_UNICODETEXT);
-  const bool wineTerminated = static_cast<const wchar_t*>(GlobalLock(block))[2] == L'\0';
-  GlobalUnlock(block);
-  CloseClipboard();
-  EXPECT_EQ(clipboardContents(), wineTerminated ? u"ab" : u"abc");
 }
 
 TEST(Win32Clipboard, NoTextGivesEmptyAndAHeldClipboardRefusesTheCopy) {
