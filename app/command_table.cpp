@@ -1,9 +1,9 @@
 #include "app/command_table.h"
 
 #include "app/help_commands.h"
-#include "app/ids.h"
 #include "commands/edit_commands.h"
 #include "documents/document_commands.h"
+#include "shared/ids.h"
 
 namespace ruvo {
 namespace {

@@ -3,16 +3,11 @@
 #include <cstdlib>
 
 #include "app/command_table.h"
-#include "app/state.h"
 #include "kit/kit.h"
+#include "shared/state.h"
 #include "ui/main_window.h"
 
 namespace ruvo {
-
-ProgramState& state() {
-  static ProgramState programState;
-  return programState;
-}
 
 void runProgram() {
   state() = ProgramState{};

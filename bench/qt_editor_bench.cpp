@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
 #include "kit/qt/editor_widget.h"
 #include "kit/qt/qt_kit.h"
+#include "shared/ids.h"
 #include "ui/main_window.h"
 
 namespace {

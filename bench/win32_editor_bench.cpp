@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ids.h"
 #include "kit/kit.h"
+#include "shared/ids.h"
 #include "ui/main_window.h"
 
 namespace {

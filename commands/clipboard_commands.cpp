@@ -1,6 +1,6 @@
-#include "app/ids.h"
 #include "commands/edit_commands.h"
 #include "kit/kit.h"
+#include "shared/ids.h"
 
 namespace ruvo {
 

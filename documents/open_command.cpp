@@ -1,10 +1,10 @@
 #include <utility>
 
-#include "app/ids.h"
-#include "app/state.h"
 #include "documents/document_commands.h"
 #include "documents/document_dialogs.h"
 #include "kit/kit.h"
+#include "shared/ids.h"
+#include "shared/state.h"
 
 namespace ruvo {
 

@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
-#include "app/ids.h"
 #include "kit/kit.h"
+#include "shared/ids.h"
 
 namespace ruvo {
 namespace {

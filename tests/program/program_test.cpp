@@ -11,8 +11,8 @@
 #include <regex>
 #include <sstream>
 
-#include "app/ids.h"
 #include "scripted_kit.h"
+#include "shared/ids.h"
 
 namespace {
 

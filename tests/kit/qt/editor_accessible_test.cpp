@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 
-#include "app/ids.h"
+#include "shared/ids.h"
 #include "tests/kit/qt/qt_fixture.h"
 
 namespace kit::qt::testing {

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "app/ids.h"
 #include "kit/core/utf8_codec.h"
+#include "shared/ids.h"
 #include "tests/kit/qt/qt_fixture.h"
 
 namespace kit::qt::testing {

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/ids.h"
+#include "shared/ids.h"
 #include "tests/kit/qt/qt_fixture.h"
 #include "tests/kit/qt/x11_helpers.h"
 

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "app/ids.h"
+#include "shared/ids.h"
 #include "ui/main_window.h"
 
 namespace kit::qt::testing {

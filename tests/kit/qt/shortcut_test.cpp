@@ -2,7 +2,7 @@
 #include <QClipboard>
 #include <QTest>
 
-#include "app/ids.h"
+#include "shared/ids.h"
 #include "tests/kit/qt/qt_fixture.h"
 
 namespace kit::qt::testing {

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "app/ids.h"
+#include "shared/ids.h"
 #include "tests/kit/qt/qt_fixture.h"
 
 namespace kit::qt::testing {

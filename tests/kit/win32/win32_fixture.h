@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/ids.h"
 #include "kit/win32/win32_kit.h"
+#include "shared/ids.h"
 #include "ui/main_window.h"
 
 namespace kit::win32::testing {

@@ -1,0 +1,10 @@
+#include "shared/state.h"
+
+namespace ruvo {
+
+ProgramState& state() {
+  static ProgramState programState;
+  return programState;
+}
+
+}  // namespace ruvo
