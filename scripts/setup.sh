@@ -7,7 +7,7 @@ set -euo pipefail
 what="${1:-all}"
 
 linux_packages=(
-  cmake ninja-build g++ clang-format python3
+  cmake ninja-build g++ clang-format python3 flake8
   qt6-base-dev libqscintilla2-qt6-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils openbox wmctrl faketime fonts-dejavu-core

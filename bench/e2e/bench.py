@@ -49,7 +49,7 @@ CAP = 120.0
 IDLE_WINDOW = 0.3
 IDLE_SLACK = 0.015
 SAMPLE = 0.01
-MENU_FILE = (18, 9)  # the File heading, from the client window's corner
+MENU_BAR_ROWS = 28  # the window's top rows, where its menu bar lies above the editor
 EDITOR_TEXT_AREA = (20, 40, 380, 50)  # the first lines of the editor, from that corner
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -255,6 +255,13 @@ class Display:
         out = self.x([self.xprobe, "inked", str(window), str(x), str(y), str(w), str(h)],
                      check=False)
         return out.strip() not in ("", "0", "-1")
+
+    def first_word(self, window, x, y, w, h):
+        """The box (x, y, width, height) of the first word of dark ink in
+        that rectangle of the window, or None."""
+        out = self.x([self.xprobe, "word", str(window), str(x), str(y), str(w), str(h)], check=False)
+        fields = out.split()
+        return tuple(int(f) for f in fields) if len(fields) == 4 else None
 
     def viewable(self, window):
         return "IsViewable" in self.x(["xwininfo", "-id", str(window)], check=False)
@@ -504,11 +511,20 @@ class Ruvo(Editor):
     def _dialog_path(self, path):
         return "Z:" + path.replace("/", "\\") if self.wine else path
 
+    def _file_heading(self):
+        """The centre of the File heading on the screen: the first word in
+        the menu bar, read from its pixels."""
+        x, y, w, _ = self.display.origin(self.window)
+        box = self.display.first_word(self.window, 0, 0, w, MENU_BAR_ROWS)
+        if box is None:
+            raise Failed("%s shows no menu bar" % self.name)
+        left, top, width, height = box
+        return x + left + width // 2, y + top + height // 2
+
     def _menu(self, downs):
-        x, y, _, _ = self.display.origin(self.window)
         probe = self.display.start_map_probe(30)
         self.display.activate(self.window)
-        self.display.click(x + MENU_FILE[0], y + MENU_FILE[1])
+        self.display.click(*self._file_heading())
         time.sleep(0.3)
         self.display.key(*(["Down"] * downs + ["Return"]))
         _, dialog, _ = self.display.finish_map_probe(probe)
@@ -652,7 +668,10 @@ def run_editor(key, args, files, out, lane):
         display = Display(work, args.xprobe)
     ed = editors(display, work, args, lane)[key]()
     results = {"name": ed.name}
-    log = lambda msg: print("[%s] %s" % (key, msg), flush=True)
+
+    def log(msg):
+        print("[%s] %s" % (key, msg), flush=True)
+
     try:
         if ed.wine:
             env = display.env(display.home, ed.env_extra(display.home))
@@ -679,7 +698,10 @@ def run_editor(key, args, files, out, lane):
                 if fkey == "100MB" and "save" in phases:
                     save_to = os.path.join(work, "saved-%d.txt" % run)
                     src = os.path.getsize(files[fkey])
-                    size = lambda e, src=src: src + 2 if isinstance(e, Ruvo) else src
+
+                    def size(e, src=src):
+                        # Ruvo's save appends CR LF.
+                        return src + 2 if isinstance(e, Ruvo) else src
                 try:
                     phase_open(ed, fkey, files[fkey], results, save_to, size)
                     log("open %s run %d: %.2f s" % (fkey, run + 1, results["open:" + fkey][-1]))

@@ -135,12 +135,15 @@ def chart(data, keys, path):
         mem = os.path.join(tmp, "mem.dat")
         write_panel(mem, "peak:", memory_cell)
         n = len(keys)
-        plots = lambda name: ", ".join(
-            "'%s' using %d:xtic(1) title columnheader(%d)" % (name, i + 2, i + 2) for i in range(n))
+
+        def plots(name):
+            return ", ".join("'%s' using %d:xtic(1) title columnheader(%d)" % (name, i + 2, i + 2)
+                             for i in range(n))
+
         script = """
 set terminal pngcairo size 1200,900 font 'DejaVu Sans,10'
 set output '{out}'
-set multiplot layout 2,1 title 'Opening files: Ruvo and peers (medians; capped runs drawn at 120 s, failed runs left out)'
+set multiplot layout 2,1 title '{title}'
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.85 border -1
@@ -155,7 +158,8 @@ set yrange [0:*]
 set ylabel 'peak memory, MB (VmHWM)'
 plot {mem}
 unset multiplot
-""".format(out=path, open=plots(dat), mem=plots(mem))
+""".format(out=path, open=plots(dat), mem=plots(mem),
+           title="Opening files: Ruvo and peers (medians; capped runs drawn at 120 s, failed runs left out)")
         subprocess.run(["gnuplot"], input=script.encode(), check=True)
 
 

@@ -19,6 +19,12 @@
  *   xprobe inked WINDOW X Y W H
  *     Prints how many pixels of that rectangle of the window differ from
  *     its top-left pixel: 0 for an empty stretch of an editor.
+ *
+ *   xprobe word WINDOW X Y W H
+ *     Prints "X Y W H", the box in window coordinates of the first word of
+ *     dark ink in that rectangle, read from the left: the columns that hold
+ *     a pixel darker than half brightness, up to the first gap of six
+ *     columns without one. Prints "none" when the rectangle holds no ink.
  */
 #define _DEFAULT_SOURCE
 #include <X11/Xatom.h>
@@ -216,6 +222,46 @@ static int inked(Display *dpy, Window w, int x, int y, int width, int height) {
   return 0;
 }
 
+/* A pixel's brightness from 0 to 255, through the image's colour masks. */
+static int brightness(XImage *image, unsigned long pixel) {
+  const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+  int sum = 0;
+  for (int c = 0; c < 3; c++) {
+    unsigned long mask = masks[c], value = pixel & mask;
+    if (!mask) continue;
+    while (!(mask & 1)) {
+      mask >>= 1;
+      value >>= 1;
+    }
+    sum += (int)(value * 255 / mask);
+  }
+  return sum / 3;
+}
+
+static int firstWord(Display *dpy, Window w, int x, int y, int width, int height) {
+  XImage *image = XGetImage(dpy, w, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+  if (!image) {
+    printf("none\n");
+    return 1;
+  }
+  int left = -1, right = -1, top = height, bottom = -1;
+  for (int i = 0; i < width && (right < 0 || i - right <= 6); i++) {
+    for (int j = 0; j < height; j++) {
+      if (brightness(image, XGetPixel(image, i, j)) >= 128) continue;
+      if (left < 0) left = i;
+      right = i;
+      if (j < top) top = j;
+      if (j > bottom) bottom = j;
+    }
+  }
+  XDestroyImage(image);
+  if (left < 0)
+    printf("none\n");
+  else
+    printf("%d %d %d %d\n", x + left, y + top, right - left + 1, bottom - top + 1);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   Display *dpy = XOpenDisplay(NULL);
   if (!dpy) {
@@ -230,9 +276,13 @@ int main(int argc, char **argv) {
   if (argc == 7 && strcmp(argv[1], "inked") == 0)
     return inked(dpy, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]),
                  atoi(argv[5]), atoi(argv[6]));
+  if (argc == 7 && strcmp(argv[1], "word") == 0)
+    return firstWord(dpy, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]),
+                     atoi(argv[5]), atoi(argv[6]));
   fprintf(stderr,
           "usage: xprobe map TIMEOUT_S\n"
           "       xprobe inked WINDOW X Y W H\n"
+          "       xprobe word WINDOW X Y W H\n"
           "       xprobe type WINDOW COUNT KEYSYM GAP_MS SKIP_BOTTOM TIMEOUT_S\n");
   return 2;
 }

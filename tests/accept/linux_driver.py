@@ -43,10 +43,6 @@ STATE_FOCUSED = 1 << 12
 STATE_SHOWING = 1 << 25
 
 
-
-
-
-
 # --------------------------------------------------------------- X session
 
 
@@ -110,8 +106,6 @@ class XSession:
         unmount_full_disk(self.full_folder)
         self.full_folder = None
         shutil.rmtree(self.home, ignore_errors=True)
-
-
 
 
 # ------------------------------------------------------ accessibility tree
@@ -559,6 +553,7 @@ class LinuxDriver(Driver):
         box = poll(self._message_box, timeout=timeout, what="a message box")
         # The box's text is its one label; its title is the window's name,
         # which must agree with what the window manager shows.
+
         def label():
             # The box's icon and button row are unnamed; its text is the
             # one named label.
@@ -750,7 +745,6 @@ class LinuxDriver(Driver):
                                        check=False, binary=True)
                 return out.decode("utf-8", errors="surrogateescape")
         return None
-
 
     def take_clipboard_without_answering(self):
         self.mute = subprocess.Popen([self.mute_owner_exe], env=self.session.env(), stdin=subprocess.PIPE,

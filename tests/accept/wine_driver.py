@@ -19,7 +19,6 @@ driver does about it).
 import json
 import os
 import subprocess
-import tempfile
 import time
 
 from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line, stop_process,
@@ -28,12 +27,6 @@ from x_session import start_openbox, start_xvfb
 
 # The first start of a prefix runs wineboot, which takes a while.
 PREFIX_TIMEOUT = 180.0
-
-
-
-
-
-
 
 
 def _hex_utf16(text):
@@ -421,7 +414,8 @@ class WineDriver(Driver):
             return poll(shown, timeout=timeout, what="the file dialog %r" % title)
         except DriverError:
             others = [(w["class"], w["title"]) for w in self.windows()]
-            raise DriverError("no file dialog %r with the focus in its name box; windows: %r" % (title, others)) from None
+            raise DriverError("no file dialog %r with the focus in its name box; windows: %r"
+                              % (title, others)) from None
 
     def choose_path(self, path):
         dialog = poll(self._file_dialog, what="a file dialog")
