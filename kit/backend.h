@@ -8,7 +8,7 @@
 //
 // Each backend (kit/qt, kit/win32) implements every other kit.h operation,
 // and nothing more:
-//   init.cpp         initKit, releaseKit
+//   init.cpp         initKit, the release steps below
 //   event_pump.cpp   nextEvent, shortcut translation, focus memory
 //   shortcuts.cpp    bindShortcut (core table, then the platform's table)
 //   window.cpp       makeWindow, nativeWindowHandle, setCaption,
@@ -37,3 +37,24 @@
 #include "kit/core/objects.h"
 #include "kit/core/shortcuts.h"
 #include "kit/kit.h"
+
+// releaseKit's steps. The core's releaseKit (kit/core/release.cpp) takes
+// them in this order, and releases the open files and the queued events
+// between the windows and the fonts.
+namespace kit::backend {
+
+// What every control shares (Qt: the shortcut filter and the editors'
+// accessibility bridge; Win32: the editors' theme).
+void releaseSharedResources();
+
+// Every window with its menus, status bars, editors and shortcut tables,
+// each control before the window that holds it.
+void releaseWindows();
+
+// The fonts, which no control draws with any more.
+void releaseFonts();
+
+// The backend's remaining state, and the toolkit itself on Qt.
+void releaseState();
+
+}  // namespace kit::backend

@@ -1,5 +1,5 @@
-// initKit and releaseKit: the QApplication (no settings, Qt's translations)
-// and the kit's object tables.
+// initKit and the release steps: the QApplication (no settings, Qt's
+// translations) and the kit's object tables.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -116,22 +116,28 @@ void initKit() {
   qt::installShortcutTranslation();
 }
 
-void releaseKit() {
-  auto& kitState = qt::state();
+}  // namespace kit
+
+namespace kit::backend {
+
+void releaseSharedResources() {
   qt::removeShortcutTranslation();
-  // The controls' shared resources: the editors' accessibility bridge.
   qt::releaseEditorResources();
-  // Windows with their menus, status bars, editors and shortcut tables.
+}
+
+void releaseWindows() {
+  auto& kitState = qt::state();
   kitState.editors.clear();
   kitState.statusBars.clear();
   kitState.menus.clear();
   kitState.windows.clear();
-  core::releaseAllFiles();
-  core::clearEvents();
-  // Fonts only after the controls that use them.
-  kitState.fonts.clear();
-  kitState = qt::KitState{};
+}
+
+void releaseFonts() { qt::state().fonts.clear(); }
+
+void releaseState() {
+  qt::state() = qt::KitState{};
   qt::application().reset();
 }
 
-}  // namespace kit
+}  // namespace kit::backend

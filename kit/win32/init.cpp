@@ -1,5 +1,5 @@
-// initKit and releaseKit: the kit's start-up readings and its ordered
-// release.
+// initKit and the release steps: the kit's start-up readings and the
+// objects it lets go of.
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {
@@ -37,13 +37,20 @@ void initKit() {
   kit.icon.reset(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
 }
 
-void releaseKit() {
-  Kit& kit = state();
-  // The controls' shared resources.
+}  // namespace kit
+
+namespace kit::backend {
+
+void releaseSharedResources() {
+  win32::Kit& kit = win32::state();
   if (kit.editTheme && kit.theme.closeThemeData) kit.theme.closeThemeData(kit.editTheme);
   kit.editTheme = nullptr;
-  // Every window, with what lives in it: controls and menus before the
-  // window that holds them, so none of them outlives its parent.
+}
+
+void releaseWindows() {
+  win32::Kit& kit = win32::state();
+  // Controls and menus before the window that holds them, so none of them
+  // outlives its parent.
   kit.editors.clear();
   kit.statusBars.clear();
   kit.menuBars.clear();
@@ -51,15 +58,13 @@ void releaseKit() {
   kit.currentWindow = nullptr;
   kit.currentMenuBar = nullptr;
   kit.currentStatusBar = nullptr;
-  core::releaseAllFiles();
-  // Destroying windows may have queued focus events: they go too.
-  core::clearEvents();
   // NOTE: LoadIconW hands out a shared icon that the system would free with
   // the module; destroying it once no class uses it is harmless.
   kit.icon.reset();
-  // Fonts only now that no control draws with them.
-  kit.fonts.clear();
-  kit = Kit{};
 }
 
-}  // namespace kit
+void releaseFonts() { win32::state().fonts.clear(); }
+
+void releaseState() { win32::state() = win32::Kit{}; }
+
+}  // namespace kit::backend
