@@ -1,41 +1,25 @@
 // The contract between the kit's portable core and a platform backend.
 //
-// The core (kit/core, standard C++ only) implements these kit.h operations
-// for every platform: eventCommand, eventControl, packRgb, the five file
-// operations, and the four date operations. Its platform-specific parts
-// (opening a file without sharing, reading the local wall clock) are chosen
-// by the build, not by #ifdef.
-//
-// Each backend (kit/qt, kit/win32) implements every other kit.h operation,
-// and nothing more:
-//   init.cpp         initKit, the release steps below
-//   event_pump.cpp   nextEvent, shortcut translation, focus memory
-//   shortcuts.cpp    bindShortcut (core table, then the platform's table)
-//   window.cpp       makeWindow, nativeWindowHandle, setCaption,
-//                    setBackgroundColor
-//   menu.cpp         beginMenuBar, addMenuHeading, addMenuCommand,
-//                    addMenuSeparator
-//   status_bar.cpp   attachStatusBar, addStatusField, setStatusFieldText
-//   font.cpp         openFont, nativeFontHandle
-//   editor.cpp       makeEditor, setControlFont, setControlText, controlText
-//   message_box.cpp  showMessage
-//   dialogs.cpp      askOpenPath, askSavePath
-//   clipboard.cpp    copyToClipboard, clipboardContents
+// The core (kit/core) implements the kit.h operations that need no user
+// interface: eventCommand, eventControl, packRgb, the files, the dates, and
+// releaseKit, whose order it owns. Each backend (kit/qt, kit/win32)
+// implements every other kit.h operation and the release steps below, each
+// one in the file of the same name in both backends.
+// tests/check_backend_mirror.py holds that, and prints where each one is.
 //
 // A backend reports up only by posting events into the core's queue; it
-// never calls program code. What it may call in the core:
-//   kit/core/events.h            postEvent, takeEvent, eventsWaiting, clearEvents
-//   kit/core/shortcuts.h         ShortcutTable, decodeCombination
-//   kit/core/objects.h           ObjectTable, one per kind of object
-//   kit/core/dialog_arguments.h  shapeDialogArguments, fitsDialogBuffer
-//   kit/core/files.h             releaseAllFiles
+// never calls program code. It may use the
+// parts of the core that this header includes, and no other (the same test
+// holds that too).
 #pragma once
 
 #include "kit/core/dialog_arguments.h"
 #include "kit/core/events.h"
-#include "kit/core/files.h"
+#include "kit/core/native_file.h"
 #include "kit/core/objects.h"
 #include "kit/core/shortcuts.h"
+#include "kit/core/utf16.h"
+#include "kit/core/utf8_codec.h"
 #include "kit/kit.h"
 
 // releaseKit's steps. The core's releaseKit (kit/core/release.cpp) takes

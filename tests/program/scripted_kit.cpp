@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/program.h"
+#include "kit/core/files.h"
 
 namespace scripted {
 namespace {
