@@ -129,7 +129,7 @@ void releaseWindows() {
   auto& kitState = qt::state();
   kitState.editors.clear();
   kitState.statusBars.clear();
-  kitState.menus.clear();
+  kitState.menuBars.clear();
   kitState.windows.clear();
 }
 

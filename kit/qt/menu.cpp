@@ -70,11 +70,11 @@ NativeHandle beginMenuBar(int menu, NativeHandle window) {
   }
   bar->clear();
   owner->layOut();
-  auto record = std::make_unique<qt::MenuRecord>();
+  auto record = std::make_unique<qt::MenuBarRecord>();
   record->bar = bar;
   record->window = owner->number();
   auto& kitState = qt::state();
-  kitState.menus.put(menu, std::move(record));
+  kitState.menuBars.put(menu, std::move(record));
   kitState.currentMenuBar = bar;
   kitState.currentMenu = nullptr;
   return bar;

@@ -102,7 +102,7 @@ struct WindowRecord {
   ~WindowRecord() { delete window.data(); }
 };
 
-struct MenuRecord {
+struct MenuBarRecord {
   QPointer<QMenuBar> bar;
   int window = 0;
 };
@@ -125,7 +125,7 @@ struct FontRecord {
 
 struct KitState {
   core::ObjectTable<WindowRecord> windows;
-  core::ObjectTable<MenuRecord> menus;
+  core::ObjectTable<MenuBarRecord> menuBars;
   core::ObjectTable<StatusBarRecord> statusBars;
   core::ObjectTable<EditorRecord> editors;
   core::ObjectTable<FontRecord> fonts;

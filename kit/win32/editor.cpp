@@ -52,7 +52,7 @@ bool commonControlsSixInUse() {
 
 // The first editor loads the control's library and the theme functions.
 void loadEditorLibraries() {
-  Kit& kit = state();
+  KitState& kit = state();
   if (kit.richEditTried) return;
   kit.richEditTried = true;
   kit.richEditLibrary.reset(LoadLibraryW(L"RICHED20.DLL"));
@@ -83,7 +83,7 @@ int frameState(HWND editor) {
 
 // The text area: 1 pixel inside the theme's content rectangle of `outer`.
 bool textArea(HWND editor, HDC dc, const RECT& outer, RECT& area) {
-  Kit& kit = state();
+  KitState& kit = state();
   if (!kit.editTheme) return false;
   if (FAILED(kit.theme.getThemeBackgroundContentRect(kit.editTheme, dc, EP_EDITTEXT,
                                                      frameState(editor), &outer, &area)))
@@ -93,7 +93,7 @@ bool textArea(HWND editor, HDC dc, const RECT& outer, RECT& area) {
 }
 
 void paintFrame(HWND editor) {
-  Kit& kit = state();
+  KitState& kit = state();
   HDC dc = GetWindowDC(editor);
   if (!dc) return;
   RECT outer;
@@ -110,7 +110,7 @@ void paintFrame(HWND editor) {
 }
 
 LRESULT CALLBACK themedEditorProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* editor = static_cast<Editor*>(GetPropW(handle, EDITOR_PROPERTY));
+  auto* editor = static_cast<EditorRecord*>(GetPropW(handle, EDITOR_PROPERTY));
   if (!editor) return DefWindowProcW(handle, message, wParam, lParam);
   const WNDPROC original = editor->originalProc;
   switch (message) {
@@ -134,7 +134,7 @@ LRESULT CALLBACK themedEditorProc(HWND handle, UINT message, WPARAM wParam, LPAR
       return result;
     }
     case WM_THEMECHANGED: {
-      Kit& kit = state();
+      KitState& kit = state();
       if (kit.editTheme) kit.theme.closeThemeData(kit.editTheme);
       kit.editTheme = kit.theme.isAppThemed() ? kit.theme.openThemeData(handle, L"edit") : nullptr;
       const LRESULT result = CallWindowProcW(original, handle, message, wParam, lParam);
@@ -207,9 +207,9 @@ bool replaceText(HWND editor, const wchar_t* units) {
   return taken;
 }
 
-Editor* findEditor(HWND handle) {
-  Editor* found = nullptr;
-  state().editors.forEach([&](int, Editor& editor) {
+EditorRecord* findEditor(HWND handle) {
+  EditorRecord* found = nullptr;
+  state().editors.forEach([&](int, EditorRecord& editor) {
     if (editor.handle.get() == handle) found = &editor;
   });
   return found;
@@ -264,8 +264,8 @@ void destroyControl(OwnedWindow& handle, WNDPROC originalProc) {
 
 // A new, empty control for `editor` in `parent`, with its frame, text limit
 // and change reports; the caller gives it its font.
-HWND createControl(Editor& editor, HWND parent, const RECT& area) {
-  Kit& kit = state();
+HWND createControl(EditorRecord& editor, HWND parent, const RECT& area) {
+  KitState& kit = state();
   HWND handle =
       CreateWindowExW(kit.visualStyles ? 0 : WS_EX_CLIENTEDGE, kit.richEditClass, L"", EDITOR_STYLE,
                       area.left, area.top, area.right - area.left, area.bottom - area.top, parent,
@@ -287,7 +287,7 @@ HWND createControl(Editor& editor, HWND parent, const RECT& area) {
   return handle;
 }
 
-void applyFont(Editor& editor, HGDIOBJ font) {
+void applyFont(EditorRecord& editor, HGDIOBJ font) {
   editor.font = font;
   HWND handle = editor.handle.get();
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -309,7 +309,7 @@ void applyFont(Editor& editor, HGDIOBJ font) {
 // way.
 constexpr LRESULT LINES_WORTH_A_NEW_CONTROL = 2000;
 
-void emptyControl(Editor& editor) {
+void emptyControl(EditorRecord& editor) {
   HWND old = editor.handle.get();
   if (!onWine() || SendMessageW(old, EM_GETLINECOUNT, 0, 0) <= LINES_WORTH_A_NEW_CONTROL) {
     replaceText(old, L"");
@@ -333,22 +333,22 @@ void emptyControl(Editor& editor) {
   // Right behind the old one in the sibling order, which is the tab order.
   SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (GetFocus() == old) SetFocus(made);
-  if (Window* window = findWindow(parent); window && window->focusMemory == old)
+  if (WindowRecord* window = findWindow(parent); window && window->focusMemory == old)
     window->focusMemory = made;
   destroyControl(replaced, replacedProc);
 }
 
 }  // namespace
 
-Editor::~Editor() { destroyControl(handle, originalProc); }
+EditorRecord::~EditorRecord() { destroyControl(handle, originalProc); }
 
 bool editorNotification(HWND parent, WPARAM wParam, LPARAM lParam) {
-  Editor* editor = findEditor(reinterpret_cast<HWND>(lParam));
+  EditorRecord* editor = findEditor(reinterpret_cast<HWND>(lParam));
   if (!editor) return false;
   const int code = HIWORD(wParam);
   if (code != EN_CHANGE && code != EN_SETFOCUS && code != EN_KILLFOCUS) return false;
   if (!state().suppressEditorEvents) {
-    Window* window = findWindow(parent);
+    WindowRecord* window = findWindow(parent);
     core::postEvent({EVENT_GADGET, editor->number, window ? window->number : 0, code});
   }
   return true;
@@ -361,15 +361,15 @@ namespace kit {
 using namespace win32;
 
 NativeHandle makeEditor(int control, int x, int y, int width, int height) {
-  Kit& kit = state();
+  KitState& kit = state();
   if (!kit.currentWindow) return nullptr;
   loadEditorLibraries();
   if (!kit.richEditClass) return nullptr;
   QuietEditors quiet;
   kit.editors.remove(control);
-  auto made = std::make_unique<Editor>();
+  auto made = std::make_unique<EditorRecord>();
   made->number = control;
-  Editor& editor = kit.editors.put(control, std::move(made));
+  EditorRecord& editor = kit.editors.put(control, std::move(made));
   HWND handle =
       createControl(editor, kit.currentWindow->handle.get(), {x, y, x + width, y + height});
   if (!handle) {
@@ -382,14 +382,14 @@ NativeHandle makeEditor(int control, int x, int y, int width, int height) {
 }
 
 void setControlFont(int control, NativeHandle font) {
-  Editor* editor = state().editors.find(control);
+  EditorRecord* editor = state().editors.find(control);
   if (!editor) return;
   QuietEditors quiet;
   applyFont(*editor, font);
 }
 
 int setControlText(int control, Text text) {
-  Editor* editor = state().editors.find(control);
+  EditorRecord* editor = state().editors.find(control);
   if (!editor) return 0;
   QuietEditors quiet;
   if (text.empty() || text.front() == u'\0') {
@@ -420,7 +420,7 @@ int setControlText(int control, Text text) {
 }
 
 Text controlText(int control) {
-  Editor* editor = state().editors.find(control);
+  EditorRecord* editor = state().editors.find(control);
   if (!editor) return {};
   HWND handle = editor->handle.get();
   const int length = GetWindowTextLengthW(handle);

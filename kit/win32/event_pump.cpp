@@ -24,7 +24,7 @@ bool tabBelongsToEditor(const MSG& message) {
 // True when a shortcut consumed the message.
 bool translateShortcut(MSG& message) {
   HWND active = GetActiveWindow();
-  Window* window = findWindow(active);
+  WindowRecord* window = findWindow(active);
   if (!window || !window->accelerators) return false;
   if (tabBelongsToEditor(message)) return false;
   return TranslateAcceleratorW(active, window->accelerators.get(), &message) != 0;

@@ -7,7 +7,7 @@ namespace kit {
 using namespace win32;
 
 int openFont(int font, const Text& face, int points) {
-  Kit& kit = state();
+  KitState& kit = state();
   // Negative: the character height, not the cell height.
   const int height = -MulDiv(points, kit.pixelsPerInchY, 72);
   HFONT handle =
@@ -17,14 +17,14 @@ int openFont(int font, const Text& face, int points) {
     kit.fonts.remove(font);
     return 0;
   }
-  auto made = std::make_unique<Font>();
+  auto made = std::make_unique<FontRecord>();
   made->handle.reset(handle);
   kit.fonts.put(font, std::move(made));
   return 1;
 }
 
 NativeHandle nativeFontHandle(int font) {
-  Font* found = state().fonts.find(font);
+  FontRecord* found = state().fonts.find(font);
   return found ? found->handle.get() : nullptr;
 }
 

@@ -4,8 +4,8 @@
 
 namespace kit::win32 {
 
-Kit& state() {
-  static Kit kit;
+KitState& state() {
+  static KitState kit;
   return kit;
 }
 
@@ -30,7 +30,7 @@ using namespace win32;
 void initKit() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  Kit& kit = state();
+  KitState& kit = state();
   kit.pixelsPerInchY = readPixelsPerInchY();
   // NOTE: LoadIconW gives null while the exe carries no icon group 1; the
   // class then shows the system's default application icon.
@@ -42,13 +42,13 @@ void initKit() {
 namespace kit::backend {
 
 void releaseSharedResources() {
-  win32::Kit& kit = win32::state();
+  win32::KitState& kit = win32::state();
   if (kit.editTheme && kit.theme.closeThemeData) kit.theme.closeThemeData(kit.editTheme);
   kit.editTheme = nullptr;
 }
 
 void releaseWindows() {
-  win32::Kit& kit = win32::state();
+  win32::KitState& kit = win32::state();
   // Controls and menus before the window that holds them, so none of them
   // outlives its parent.
   kit.editors.clear();
@@ -65,6 +65,6 @@ void releaseWindows() {
 
 void releaseFonts() { win32::state().fonts.clear(); }
 
-void releaseState() { win32::state() = win32::Kit{}; }
+void releaseState() { win32::state() = win32::KitState{}; }
 
 }  // namespace kit::backend

@@ -4,14 +4,14 @@
 
 namespace kit::win32 {
 
-MenuBar::~MenuBar() {
+MenuBarRecord::~MenuBarRecord() {
   // Detached first: a window destroys the menu it holds.
   if (bar && IsWindow(window) && GetMenu(window) == bar.get()) SetMenu(window, nullptr);
 }
 
 namespace {
 
-void attach(MenuBar& menu) { SetMenu(menu.window, menu.bar.get()); }
+void attach(MenuBarRecord& menu) { SetMenu(menu.window, menu.bar.get()); }
 
 }  // namespace
 }  // namespace kit::win32
@@ -21,11 +21,11 @@ namespace kit {
 using namespace win32;
 
 NativeHandle beginMenuBar(int menu, NativeHandle window) {
-  Kit& kit = state();
+  KitState& kit = state();
   if (kit.currentMenuBar == kit.menuBars.find(menu)) kit.currentMenuBar = nullptr;
   HMENU bar = CreateMenu();
   if (!bar) return nullptr;
-  auto made = std::make_unique<MenuBar>();
+  auto made = std::make_unique<MenuBarRecord>();
   made->bar.reset(bar);
   made->window = static_cast<HWND>(window);
   kit.currentMenuBar = &kit.menuBars.put(menu, std::move(made));
@@ -33,7 +33,7 @@ NativeHandle beginMenuBar(int menu, NativeHandle window) {
 }
 
 NativeHandle addMenuHeading(const Text& text) {
-  MenuBar* menu = state().currentMenuBar;
+  MenuBarRecord* menu = state().currentMenuBar;
   if (!menu) return nullptr;
   HMENU dropDown = CreatePopupMenu();
   if (!dropDown) return nullptr;
@@ -48,7 +48,7 @@ NativeHandle addMenuHeading(const Text& text) {
 }
 
 int addMenuCommand(int command, const Text& text) {
-  MenuBar* menu = state().currentMenuBar;
+  MenuBarRecord* menu = state().currentMenuBar;
   if (!menu || !menu->dropDown) return 0;
   if (!AppendMenuW(menu->dropDown, MF_STRING, static_cast<UINT_PTR>(command), wide(text))) return 0;
   attach(*menu);
@@ -56,7 +56,7 @@ int addMenuCommand(int command, const Text& text) {
 }
 
 int addMenuSeparator() {
-  MenuBar* menu = state().currentMenuBar;
+  MenuBarRecord* menu = state().currentMenuBar;
   if (!menu || !menu->dropDown) return 0;
   if (!AppendMenuW(menu->dropDown, MF_SEPARATOR, 0, nullptr)) return 0;
   attach(*menu);

@@ -4,7 +4,7 @@
 
 namespace kit::win32 {
 
-void rebuildAccelerators(Window& window) {
+void rebuildAccelerators(WindowRecord& window) {
   std::vector<ACCEL> table;
   for (const core::Shortcut& entry : window.shortcuts.entries()) {
     ACCEL accelerator{};
@@ -28,7 +28,7 @@ namespace kit {
 using namespace win32;
 
 int bindShortcut(int window, std::int32_t combination, int command) {
-  Window* found = state().windows.find(window);
+  WindowRecord* found = state().windows.find(window);
   if (!found) return 0;
   found->shortcuts.bind(combination, command);
   rebuildAccelerators(*found);

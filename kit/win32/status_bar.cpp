@@ -12,7 +12,7 @@ constexpr int STATUS_BAR_ID_BASE = 0xE000;  // clear of the program's control nu
 // Right edges: each the sum of its own and all earlier widths. While the
 // window is not maximized, the fields stay clear of the sizing grip's
 // stretch, as wide as the bar is high less 3.
-void setParts(StatusBar& bar, int clientWidth) {
+void setParts(StatusBarRecord& bar, int clientWidth) {
   std::vector<int> edges;
   int edge = 0;
   RECT barArea{};
@@ -26,7 +26,7 @@ void setParts(StatusBar& bar, int clientWidth) {
   SendMessageW(bar.handle.get(), SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
-void layOut(StatusBar& bar, int clientWidth, int clientHeight) {
+void layOut(StatusBarRecord& bar, int clientWidth, int clientHeight) {
   bar.lastClientSize = {clientWidth, clientHeight};
   // The bar docks itself at its parent's bottom edge when told of a resize.
   SendMessageW(bar.handle.get(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
@@ -37,7 +37,7 @@ void layOut(StatusBar& bar, int clientWidth, int clientHeight) {
 }  // namespace
 
 void relayStatusBars(HWND parent, int clientWidth, int clientHeight) {
-  state().statusBars.forEach([&](int, StatusBar& bar) {
+  state().statusBars.forEach([&](int, StatusBarRecord& bar) {
     if (bar.parent != parent) return;
     if (bar.lastClientSize.cx == clientWidth && bar.lastClientSize.cy == clientHeight) return;
     layOut(bar, clientWidth, clientHeight);
@@ -51,17 +51,17 @@ namespace kit {
 using namespace win32;
 
 NativeHandle attachStatusBar(int statusBar, NativeHandle window) {
-  Kit& kit = state();
+  KitState& kit = state();
   HWND parent = static_cast<HWND>(window);
   if (kit.currentStatusBar == kit.statusBars.find(statusBar)) kit.currentStatusBar = nullptr;
   if (!IsWindow(parent)) return nullptr;
   HWND handle = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", parent,
                                     static_cast<UINT>(STATUS_BAR_ID_BASE + statusBar));
   if (!handle) return nullptr;
-  auto made = std::make_unique<StatusBar>();
+  auto made = std::make_unique<StatusBarRecord>();
   made->handle.reset(handle);
   made->parent = parent;
-  StatusBar& bar = kit.statusBars.put(statusBar, std::move(made));
+  StatusBarRecord& bar = kit.statusBars.put(statusBar, std::move(made));
   SendMessageW(handle, SB_SETMINHEIGHT, MIN_DRAWING_HEIGHT, 0);
   RECT client;
   GetClientRect(parent, &client);
@@ -71,7 +71,7 @@ NativeHandle attachStatusBar(int statusBar, NativeHandle window) {
 }
 
 int addStatusField(int width) {
-  StatusBar* bar = state().currentStatusBar;
+  StatusBarRecord* bar = state().currentStatusBar;
   if (!bar || bar->widths.size() >= MAX_FIELDS) return 0;
   bar->widths.push_back(width);
   RECT client;
@@ -81,7 +81,7 @@ int addStatusField(int width) {
 }
 
 void setStatusFieldText(int statusBar, int field, const Text& text) {
-  StatusBar* bar = state().statusBars.find(statusBar);
+  StatusBarRecord* bar = state().statusBars.find(statusBar);
   if (!bar || field < 0 || field >= static_cast<int>(bar->widths.size())) return;
   SendMessageW(bar->handle.get(), SB_SETTEXTW, static_cast<WPARAM>(field),
                reinterpret_cast<LPARAM>(wide(text)));

@@ -51,7 +51,7 @@ using OwnedLibrary = std::unique_ptr<HINSTANCE__, LibraryFreer>;
 
 // ------------------------------------------------------------------ objects
 
-struct Window {
+struct WindowRecord {
   int number = 0;
   std::wstring className;
   core::ShortcutTable shortcuts;
@@ -61,32 +61,32 @@ struct Window {
   COLORREF colour = 0;
   HWND focusMemory = nullptr;  // the control that had the focus at deactivation
   OwnedWindow handle;          // last member: destroyed first
-  ~Window();
+  ~WindowRecord();
 };
 
-struct MenuBar {
+struct MenuBarRecord {
   HWND window = nullptr;
   HMENU dropDown = nullptr;  // owned by the bar once appended
   OwnedMenu bar;
-  ~MenuBar();
+  ~MenuBarRecord();
 };
 
-struct StatusBar {
+struct StatusBarRecord {
   HWND parent = nullptr;
   std::vector<int> widths;
   SIZE lastClientSize{-1, -1};
   OwnedWindow handle;
 };
 
-struct Editor {
+struct EditorRecord {
   int number = 0;
   WNDPROC originalProc = nullptr;
   HGDIOBJ font = nullptr;  // the last one set, for a control made anew
   OwnedWindow handle;
-  ~Editor();
+  ~EditorRecord();
 };
 
-struct Font {
+struct FontRecord {
   OwnedFont handle;
 };
 
@@ -105,16 +105,16 @@ struct ThemeApi {
   }
 };
 
-struct Kit {
-  core::ObjectTable<Window> windows;
-  core::ObjectTable<MenuBar> menuBars;
-  core::ObjectTable<StatusBar> statusBars;
-  core::ObjectTable<Editor> editors;
-  core::ObjectTable<Font> fonts;
+struct KitState {
+  core::ObjectTable<WindowRecord> windows;
+  core::ObjectTable<MenuBarRecord> menuBars;
+  core::ObjectTable<StatusBarRecord> statusBars;
+  core::ObjectTable<EditorRecord> editors;
+  core::ObjectTable<FontRecord> fonts;
 
-  Window* currentWindow = nullptr;  // controls made now go into it
-  MenuBar* currentMenuBar = nullptr;
-  StatusBar* currentStatusBar = nullptr;
+  WindowRecord* currentWindow = nullptr;  // controls made now go into it
+  MenuBarRecord* currentMenuBar = nullptr;
+  StatusBarRecord* currentStatusBar = nullptr;
 
   int pixelsPerInchY = 96;
   OwnedIcon icon;
@@ -136,7 +136,7 @@ struct Kit {
   bool suppressEditorEvents = false;
 };
 
-Kit& state();
+KitState& state();
 
 // ------------------------------------------------------------------ helpers
 
@@ -147,11 +147,11 @@ inline Text fromWide(const wchar_t* units, std::size_t count) {
   return Text(reinterpret_cast<const char16_t*>(units), count);
 }
 
-Window* findWindow(HWND handle);
+WindowRecord* findWindow(HWND handle);
 
 // Window procedure pieces kept by their own files.
 void relayStatusBars(HWND parent, int clientWidth, int clientHeight);
-void rebuildAccelerators(Window& window);
+void rebuildAccelerators(WindowRecord& window);
 bool editorNotification(HWND parent, WPARAM wParam, LPARAM lParam);
 
 // Ownership and modality of a message box or file dialog: picks the owner

@@ -11,7 +11,7 @@ using CompositionQuery = HRESULT(WINAPI*)(BOOL*);
 
 // Asked once: whether the desktop compositor draws the frames.
 bool compositionEnabled() {
-  Kit& kit = state();
+  KitState& kit = state();
   if (kit.compositionEnabled < 0) {
     kit.compositionEnabled = 0;
     kit.dwmLibrary.reset(LoadLibraryW(L"dwmapi.dll"));
@@ -27,7 +27,7 @@ bool compositionEnabled() {
 
 // Fills the client area less every visible child; the children paint
 // themselves.
-void eraseBackground(const Window& window, HWND handle, HDC dc) {
+void eraseBackground(const WindowRecord& window, HWND handle, HDC dc) {
   RECT client;
   GetClientRect(handle, &client);
   for (HWND child = GetWindow(handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -51,7 +51,7 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+  auto* window = reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
   if (!window) return DefWindowProcW(handle, message, wParam, lParam);
 
   switch (message) {
@@ -101,7 +101,7 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-Window::~Window() {
+WindowRecord::~WindowRecord() {
   if (handle) {
     // Messages sent while the window goes are no longer ours to report.
     SetWindowLongPtrW(handle.get(), GWLP_USERDATA, 0);
@@ -110,10 +110,10 @@ Window::~Window() {
   UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
 }
 
-Window* findWindow(HWND handle) {
-  Window* found = nullptr;
+WindowRecord* findWindow(HWND handle) {
+  WindowRecord* found = nullptr;
   if (!handle) return nullptr;
-  state().windows.forEach([&](int, Window& window) {
+  state().windows.forEach([&](int, WindowRecord& window) {
     if (window.handle.get() == handle) found = &window;
   });
   return found;
@@ -127,9 +127,9 @@ using namespace win32;
 
 NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeight,
                         const Text& caption, std::uint32_t flags) {
-  Kit& kit = state();
+  KitState& kit = state();
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  auto made = std::make_unique<Window>();
+  auto made = std::make_unique<WindowRecord>();
   made->number = window;
   wchar_t className[32];
   std::swprintf(className, 32, L"WindowClass_%d", window);
@@ -156,7 +156,7 @@ NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeigh
   // pixels further out on the left.
   if ((style & WS_CAPTION) == WS_CAPTION && (style & WS_THICKFRAME) && compositionEnabled()) x -= 5;
 
-  Window& stored = kit.windows.put(window, std::move(made));
+  WindowRecord& stored = kit.windows.put(window, std::move(made));
   HWND handle = CreateWindowExW(0, className, wide(caption), style, x, y, outer.right - outer.left,
                                 outer.bottom - outer.top, nullptr, nullptr, instance, &stored);
   if (!handle) {
@@ -171,17 +171,17 @@ NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeigh
 }
 
 NativeHandle nativeWindowHandle(int window) {
-  Window* found = state().windows.find(window);
+  WindowRecord* found = state().windows.find(window);
   return found ? found->handle.get() : nullptr;
 }
 
 void setCaption(int window, const Text& caption) {
-  if (Window* found = state().windows.find(window))
+  if (WindowRecord* found = state().windows.find(window))
     SetWindowTextW(found->handle.get(), wide(caption));
 }
 
 void setBackgroundColor(int window, std::uint32_t colour) {
-  Window* found = state().windows.find(window);
+  WindowRecord* found = state().windows.find(window);
   if (!found || (found->hasColour && found->colour == colour)) return;
   found->brush.reset(CreateSolidBrush(colour));
   found->hasColour = found->brush != nullptr;
