@@ -8,19 +8,18 @@
 // tests/check_backend_mirror.py holds that, and prints where each one is.
 //
 // A backend reports up only by posting events into the core's queue; it
-// never calls program code. It may use the
-// parts of the core that this header includes, and no other (the same test
-// holds that too).
+// never calls program code. It may use the parts of kit/core and kit/os
+// that this header includes, and no others (the same test holds that too).
 #pragma once
 
 #include "kit/core/dialog_arguments.h"
 #include "kit/core/events.h"
-#include "kit/core/native_file.h"
 #include "kit/core/objects.h"
 #include "kit/core/shortcuts.h"
 #include "kit/core/utf16.h"
 #include "kit/core/utf8_codec.h"
 #include "kit/kit.h"
+#include "kit/os/memory_hints.h"
 
 // releaseKit's steps. The core's releaseKit (kit/core/release.cpp) takes
 // them in this order, and releases the open files and the queued events

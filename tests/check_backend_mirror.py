@@ -8,7 +8,7 @@ exactly once: in one file of kit/core, or else in each backend (kit/qt,
 kit/win32), in the file of the same name. Prints where each one is, and
 fails on any that is missing, doubled, defined by the core and a backend,
 or in differently named files of the two backends. Fails too when a
-backend includes a core header that kit/backend.h does not.
+backend includes a core or system-layer header that kit/backend.h does not.
 """
 
 import os
@@ -86,12 +86,12 @@ def main():
         else:
             print("%-24s %s" % (op, " ".join("%s/%s" % (b, where[b][0]) for b in BACKENDS)))
     with open(os.path.join(root, "kit", "backend.h"), encoding="utf-8") as f:
-        offered = set(re.findall(r'#include "(kit/core/[\w.]+)"', f.read()))
+        offered = set(re.findall(r'#include "(kit/(?:core|os)/[\w.]+)"', f.read()))
     for backend in BACKENDS:
         folder = os.path.join(root, "kit", backend)
         for name in sorted(os.listdir(folder)):
             with open(os.path.join(folder, name), encoding="utf-8") as f:
-                for header in re.findall(r'#include "(kit/core/[\w.]+)"', f.read()):
+                for header in re.findall(r'#include "(kit/(?:core|os)/[\w.]+)"', f.read()):
                     if header not in offered:
                         problems.append("%s/%s includes %s, which kit/backend.h does not offer"
                                         % (backend, name, header))

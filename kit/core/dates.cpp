@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "kit/core/dates.h"
-#include "kit/core/local_clock.h"
 #include "kit/kit.h"
+#include "kit/os/local_clock.h"
 
 namespace kit::core {
 namespace {
@@ -97,7 +97,7 @@ Date shiftDate(Date date, int unit, std::int32_t amount) {
 }
 
 Date nowDate() {
-  const auto now = core::readLocalClock();
+  const auto now = os::readLocalClock();
   if (!now) return NO_DATE;
   return composeDate(now->year, now->month, now->day, now->hour, now->minute, now->second);
 }

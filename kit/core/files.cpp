@@ -10,10 +10,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "kit/core/native_file.h"
 #include "kit/core/objects.h"
 #include "kit/core/utf8_codec.h"
 #include "kit/kit.h"
+#include "kit/os/memory_hints.h"
+#include "kit/os/native_file.h"
 
 namespace kit::core {
 namespace {
@@ -30,7 +31,7 @@ bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 class OpenFile {
  public:
-  OpenFile(NativeFile native, Mode mode) : native_(std::move(native)), mode_(mode) {}
+  OpenFile(os::NativeFile native, Mode mode) : native_(std::move(native)), mode_(mode) {}
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
@@ -49,7 +50,7 @@ class OpenFile {
   bool put(const char* data, std::size_t size);
   bool flush();
 
-  NativeFile native_;
+  os::NativeFile native_;
   Mode mode_;
   std::array<char, BUFFER_SIZE> buffer_;
   std::size_t start_ = 0;  // reading: the unread bytes are [start_, end_)
@@ -70,7 +71,7 @@ void reserveFor(Text& text, std::uint64_t bytes) {
   if (bytes >= text.max_size()) return;
   try {
     text.reserve(static_cast<std::size_t>(bytes));
-    adviseSequentialFill(text.data(), text.capacity() * sizeof(char16_t));
+    os::adviseSequentialFill(text.data(), text.capacity() * sizeof(char16_t));
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
@@ -168,12 +169,12 @@ ObjectTable<OpenFile>& openFiles() {
 // A path ends at its first zero unit, like every text the kit takes.
 Text pathUpToZero(const Text& path) { return Text(path.c_str()); }
 
-int open(int file, NativeFile (*opener)(const Text&), const Text& path, Mode mode) {
+int open(int file, os::NativeFile (*opener)(const Text&), const Text& path, Mode mode) {
   auto& files = openFiles();
   // Released before the new open: the old file may be the very one asked
   // for, and it would refuse to be shared.
   files.remove(file);
-  NativeFile native = opener(pathUpToZero(path));
+  os::NativeFile native = opener(pathUpToZero(path));
   if (!native.valid()) return 0;
   files.put(file, std::make_unique<OpenFile>(std::move(native), mode));
   return 1;
@@ -188,11 +189,11 @@ void releaseAllFiles() { openFiles().clear(); }
 namespace kit {
 
 int openForReading(int file, const Text& path) {
-  return core::open(file, core::NativeFile::openForReading, path, core::Mode::Reading);
+  return core::open(file, os::NativeFile::openForReading, path, core::Mode::Reading);
 }
 
 int createForWriting(int file, const Text& path) {
-  return core::open(file, core::NativeFile::createForWriting, path, core::Mode::Writing);
+  return core::open(file, os::NativeFile::createForWriting, path, core::Mode::Writing);
 }
 
 Text readAllText(int file, int flags) {

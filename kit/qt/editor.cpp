@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "kit/core/native_file.h"
 #include "kit/core/utf8_codec.h"
+#include "kit/os/memory_hints.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {
@@ -249,14 +249,14 @@ void KitEditor::fillDocument(Text text) {
     if (zeros > 0) pieces.endAt(std::find(rest, pieces.end(), u'\0'));
     total += zeros > 0 ? widgetBytes({rest, std::size_t(pieces.end() - rest)}, zeros) : restBytes;
   } else {
-    core::releasePages(bytes + compacted, 2 * text.size() - compacted);
+    os::releasePages(bytes + compacted, 2 * text.size() - compacted);
   }
   if (total > 0) SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1 + TYPING_ROOM_BYTES));
   for (std::size_t from = 0; from < compacted; from += CHUNK_BYTES) {
     const std::size_t size = std::min(CHUNK_BYTES, compacted - from);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(size),
                   static_cast<const char*>(bytes + from));
-    core::releasePages(bytes + from, size);
+    os::releasePages(bytes + from, size);
   }
   // The rest, from where the bytes would have overtaken the units, goes
   // through the chunk.

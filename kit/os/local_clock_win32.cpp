@@ -1,9 +1,9 @@
 // The local wall clock on Windows, as the system itself shows it.
 #include <windows.h>
 
-#include "kit/core/local_clock.h"
+#include "kit/os/local_clock.h"
 
-namespace kit::core {
+namespace kit::os {
 
 std::optional<WallClock> readLocalClock() {
   SYSTEMTIME local{};
@@ -12,4 +12,4 @@ std::optional<WallClock> readLocalClock() {
                    local.wHour, local.wMinute, local.wSecond};
 }
 
-}  // namespace kit::core
+}  // namespace kit::os

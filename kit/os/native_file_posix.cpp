@@ -3,17 +3,16 @@
 // own two file numbers) keep each other out.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
-#include "kit/core/native_file.h"
 #include "kit/core/utf8_codec.h"
+#include "kit/os/native_file.h"
 
-namespace kit::core {
+namespace kit::os {
 namespace {
 
 int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
@@ -83,7 +82,7 @@ int claim(int fd, bool empty) {
 
 NativeFile NativeFile::openForReading(const Text& path) {
   if (path.empty()) return NativeFile();
-  const std::string name = toUtf8(path);
+  const std::string name = core::toUtf8(path);
   if (!regularOrAbsent(name, false)) return NativeFile();
   const int fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   return NativeFile(claim(fd, false));
@@ -91,7 +90,7 @@ NativeFile NativeFile::openForReading(const Text& path) {
 
 NativeFile NativeFile::createForWriting(const Text& path) {
   if (path.empty()) return NativeFile();
-  const std::string name = toUtf8(path);
+  const std::string name = core::toUtf8(path);
   if (!regularOrAbsent(name, true)) return NativeFile();
   // Never O_TRUNC: the file is emptied only after the lock is taken.
   const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -133,30 +132,6 @@ std::uint64_t NativeFile::remainingSize() {
   return static_cast<std::uint64_t>(status.st_size - position);
 }
 
-void adviseSequentialFill(void* data, std::size_t size) {
-  // HACK: a fresh 200 MB text takes 50,000 page faults one page at a time,
-  // which costs more than decoding it; where transparent huge pages are in
-  // "madvise" mode, asking for them cuts that to about a hundred.
-#ifdef MADV_HUGEPAGE
-  constexpr std::size_t WORTH_IT = std::size_t{4} << 20;
-  if (size < WORTH_IT) return;
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-  const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
-}
-
-void releasePages(void* data, std::size_t size) {
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-  const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-}
-
 bool NativeFile::close() {
   if (!valid()) return true;
   const int fd = static_cast<int>(release());
@@ -165,4 +140,4 @@ bool NativeFile::close() {
   return ::close(fd) == 0 || errno == EINTR;
 }
 
-}  // namespace kit::core
+}  // namespace kit::os

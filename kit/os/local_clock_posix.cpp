@@ -2,9 +2,9 @@
 // the current second.
 #include <ctime>
 
-#include "kit/core/local_clock.h"
+#include "kit/os/local_clock.h"
 
-namespace kit::core {
+namespace kit::os {
 
 std::optional<WallClock> readLocalClock() {
   const std::time_t now = std::time(nullptr);
@@ -15,4 +15,4 @@ std::optional<WallClock> readLocalClock() {
                    local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-}  // namespace kit::core
+}  // namespace kit::os

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "kit/core/native_file.h"
+#include "kit/os/native_file.h"
 
-namespace kit::core {
+namespace kit::os {
 namespace {
 
 // The Text's zero-terminated buffer, as CreateFileW takes it.
@@ -86,14 +86,9 @@ std::uint64_t NativeFile::remainingSize() {
   return static_cast<std::uint64_t>(size.QuadPart - position.QuadPart);
 }
 
-// Windows commits heap pages in large steps already.
-void adviseSequentialFill(void*, std::size_t) {}
-
-void releasePages(void*, std::size_t) {}
-
 bool NativeFile::close() {
   if (!valid()) return true;
   return CloseHandle(asHandle(release())) != 0;
 }
 
-}  // namespace kit::core
+}  // namespace kit::os

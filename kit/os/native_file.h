@@ -7,7 +7,7 @@
 
 #include "kit/kit.h"
 
-namespace kit::core {
+namespace kit::os {
 
 // An open system file, closed when destroyed. Move-only.
 class NativeFile {
@@ -62,14 +62,4 @@ class NativeFile {
   Handle handle_ = INVALID;
 };
 
-// Tells the system that `size` bytes at `data` are about to be filled front
-// to back, so that it may back them with large pages. Only a hint.
-void adviseSequentialFill(void* data, std::size_t size);
-
-// Gives the whole pages inside the `size` bytes at `data` back to the
-// system while the buffer stays allocated: a large buffer already used up
-// then costs no memory until it is freed. Their bytes are lost (they read
-// as zero, or as before where the system keeps them). Only a hint.
-void releasePages(void* data, std::size_t size);
-
-}  // namespace kit::core
+}  // namespace kit::os

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace kit::core {
+namespace kit::os {
 
 // The wall-clock fields as the user's time zone and daylight-saving
 // settings make them; the month counts from 1.
@@ -20,4 +20,4 @@ struct WallClock {
 // Nothing when the system cannot say what time it is.
 std::optional<WallClock> readLocalClock();
 
-}  // namespace kit::core
+}  // namespace kit::os

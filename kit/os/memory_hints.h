@@ -1,0 +1,20 @@
+// Hints to the system about how a large buffer is used: one implementation
+// per platform (memory_hints_posix.cpp, memory_hints_win32.cpp), chosen by
+// the build. Each is only a hint; nothing depends on it being taken.
+#pragma once
+
+#include <cstddef>
+
+namespace kit::os {
+
+// Tells the system that `size` bytes at `data` are about to be filled front
+// to back, so that it may back them with large pages. Only a hint.
+void adviseSequentialFill(void* data, std::size_t size);
+
+// Gives the whole pages inside the `size` bytes at `data` back to the
+// system while the buffer stays allocated: a large buffer already used up
+// then costs no memory until it is freed. Their bytes are lost (they read
+// as zero, or as before where the system keeps them). Only a hint.
+void releasePages(void* data, std::size_t size);
+
+}  // namespace kit::os

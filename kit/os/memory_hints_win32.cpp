@@ -1,0 +1,11 @@
+// Memory hints on Windows: none are needed.
+#include "kit/os/memory_hints.h"
+
+namespace kit::os {
+
+// Windows commits heap pages in large steps already.
+void adviseSequentialFill(void*, std::size_t) {}
+
+void releasePages(void*, std::size_t) {}
+
+}  // namespace kit::os
