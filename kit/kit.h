@@ -30,18 +30,12 @@ inline constexpr int EVENT_GADGET = 13100;        // a control reported somethin
 inline constexpr int EVENT_MENU = 13101;          // menu item or shortcut
 inline constexpr int EVENT_CLOSE_WINDOW = 13116;  // close request on a window
 
-// Command identifiers the kit keeps for its built-in focus shortcuts. They
-// are carried out by the kit and never reach the program.
-inline constexpr int FOCUS_NEXT_COMMAND = 64001;
-inline constexpr int FOCUS_PREVIOUS_COMMAND = 64002;
-
 // Key combination coding for bindShortcut: bits 0-15 the virtual-key code
 // (a letter's capital: 0x43 for C), plus these modifier bits.
 inline constexpr std::int32_t KEY_CODE_MASK = 0xFFFF;
 inline constexpr std::int32_t KEY_SHIFT = 0x10000;
 inline constexpr std::int32_t KEY_CONTROL = 0x20000;
 inline constexpr std::int32_t KEY_ALT = 0x40000;
-inline constexpr std::int32_t VK_TAB_KEY = 0x09;
 
 // readAllText flag: read to the end; low five bits 0 = the file's own format.
 inline constexpr int READ_TO_END = 0x10000;
@@ -77,7 +71,9 @@ int eventControl();
 // Binds a key combination on a window to a command identifier. An entry with
 // the same key and modifiers is replaced, otherwise one is appended; the
 // binding holds from the next key press. Returns nonzero on success, 0 when
-// the window does not exist.
+// the window does not exist. Every window starts with the kit's own entries
+// for Tab and Shift+Tab, which move the focus outside the editor (there Tab
+// is typed) and never reach the program.
 int bindShortcut(int window, std::int32_t combination, int command);
 
 // Shows a modal message box with one OK button and no icon, owned by the

@@ -7,6 +7,15 @@
 
 namespace kit::core {
 
+// The Tab key's virtual-key code.
+inline constexpr std::int32_t VK_TAB_KEY = 0x09;
+
+// Command identifiers of the kit's own focus shortcuts, Tab and Shift+Tab,
+// which every table starts with. The kit carries them out; they never reach
+// the program.
+inline constexpr int FOCUS_NEXT_COMMAND = 64001;
+inline constexpr int FOCUS_PREVIOUS_COMMAND = 64002;
+
 struct Modifiers {
   bool shift = false;
   bool control = false;

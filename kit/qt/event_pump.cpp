@@ -16,7 +16,7 @@ std::uint16_t virtualKey(int key) {
   switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-      return VK_TAB_KEY;
+      return core::VK_TAB_KEY;
     case Qt::Key_Backspace:
       return 0x08;
     case Qt::Key_Return:
@@ -121,8 +121,8 @@ class ShortcutTranslator : public QObject {
       key.accept();
       return true;
     }
-    if (*command == FOCUS_NEXT_COMMAND || *command == FOCUS_PREVIOUS_COMMAND)
-      moveFocus(*window, *command == FOCUS_NEXT_COMMAND);
+    if (*command == core::FOCUS_NEXT_COMMAND || *command == core::FOCUS_PREVIOUS_COMMAND)
+      moveFocus(*window, *command == core::FOCUS_NEXT_COMMAND);
     else
       core::postEvent({EVENT_MENU, *command, window->number(), 0});
     return true;

@@ -59,8 +59,8 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
       // Menu items (0) and shortcuts (1) carry no control handle.
       if (lParam == 0 && HIWORD(wParam) <= 1) {
         const int command = LOWORD(wParam);
-        if (command == FOCUS_NEXT_COMMAND || command == FOCUS_PREVIOUS_COMMAND)
-          moveFocus(handle, command == FOCUS_PREVIOUS_COMMAND);
+        if (command == core::FOCUS_NEXT_COMMAND || command == core::FOCUS_PREVIOUS_COMMAND)
+          moveFocus(handle, command == core::FOCUS_PREVIOUS_COMMAND);
         else
           core::postEvent({EVENT_MENU, command, window->number, 0});
         return 0;

@@ -217,8 +217,8 @@ TEST_F(Win32Kit, RebindingKeepsOneAcceleratorPerKey) {
     WORD command;
   };
   const Expected table[] = {
-      {FVIRTKEY, VK_TAB, FOCUS_NEXT_COMMAND},
-      {FVIRTKEY | FSHIFT, VK_TAB, FOCUS_PREVIOUS_COMMAND},
+      {FVIRTKEY, VK_TAB, core::FOCUS_NEXT_COMMAND},
+      {FVIRTKEY | FSHIFT, VK_TAB, core::FOCUS_PREVIOUS_COMMAND},
       {FVIRTKEY | FCONTROL, 'C', ruvo::CMD_COPY_ALL},
       {FVIRTKEY | FCONTROL, 'V', ruvo::CMD_PASTE},
   };
