@@ -41,13 +41,7 @@ bool commonControlsSixInUse() {
   DLLVERSIONINFO version{};
   version.cbSize = sizeof(version);
   if (getVersion && SUCCEEDED(getVersion(&version)) && version.dwMajorVersion >= 6) return true;
-  // HACK: Wine's common controls 6 answer DllGetVersion, and carry a version
-  // record, of 5.81. What tells is that the manifest's activation context
-  // redirects comctl32.dll to the side-by-side library.
-  ACTCTX_SECTION_KEYED_DATA redirection{};
-  redirection.cbSize = sizeof(redirection);
-  return FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION,
-                                  L"comctl32.dll", &redirection) != 0;
+  return wineCommonControlsSixInUse();
 }
 
 // The first editor loads the control's library and the theme functions.
@@ -162,40 +156,6 @@ void raiseTextLimit(HWND editor) {
 // The control's own number of undo levels.
 constexpr WPARAM DEFAULT_UNDO_LEVELS = 100;
 
-// NOTE: Wine's rich edit holds about 2.4 KB of memory per line of its text
-// (1.7 KB for an empty one: the paragraph, its runs and row, each run's
-// shaping buffers) and 32 bytes per character (glyphs, advances, clusters
-// and the text), and when an allocation fails it ends the process. A
-// megabyte of empty lines takes 850 MB.
-// HACK: on Wine, a text that would need more than the address space left is
-// refused before the control sees it. Elsewhere the control's own failure is
-// left to it.
-constexpr DWORDLONG WINE_BYTES_PER_LINE = 3072;
-constexpr DWORDLONG WINE_BYTES_PER_UNIT = 48;
-
-bool onWine() {
-  static const bool wine = [] {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-  }();
-  return wine;
-}
-
-// Up to the first zero unit, where the control's copy ends.
-bool roomFor(const Text& text) {
-  if (!onWine()) return true;
-  MEMORYSTATUSEX memory{};
-  memory.dwLength = sizeof(memory);
-  if (!GlobalMemoryStatusEx(&memory)) return true;
-  DWORDLONG units = 0;
-  DWORDLONG lines = 1;
-  for (; units < text.size() && text[units] != u'\0'; ++units) {
-    const char16_t unit = text[units];
-    if (unit == u'\n' ? units == 0 || text[units - 1] != u'\r' : unit == u'\r') ++lines;
-  }
-  return units * WINE_BYTES_PER_UNIT + lines * WINE_BYTES_PER_LINE < memory.ullAvailVirtual;
-}
-
 // NOTE: the control records an undo step for every paragraph it drops or
 // takes in, then throws them all away since WM_SETTEXT empties the undo
 // stack; with no undo levels it records none (a quarter of the time on Wine
@@ -299,19 +259,12 @@ void applyFont(EditorRecord& editor, HGDIOBJ font) {
   SendMessageW(handle, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
 }
 
-// NOTE: Wine's rich edit deletes a text one paragraph at a time and finds
-// each one by walking from the first, so emptying a text of many lines
-// takes time by the square of their number: 30 s for 1 MB of short lines,
-// most of an hour for 10 MB. Destroying the control frees them in one pass.
-// HACK: on Wine, a control that holds more lines than that is worth is
-// replaced by a new, empty one in its place: same number, position, frame,
-// font, tab order and keyboard focus. Emptying drops the undo steps either
-// way.
-constexpr LRESULT LINES_WORTH_A_NEW_CONTROL = 2000;
-
+// Empties the control; one that Wine would empty slowly is replaced by a
+// new, empty one in its place: same number, position, frame, font, tab
+// order and keyboard focus. Emptying drops the undo steps either way.
 void emptyControl(EditorRecord& editor) {
   HWND old = editor.handle.get();
-  if (!onWine() || SendMessageW(old, EM_GETLINECOUNT, 0, 0) <= LINES_WORTH_A_NEW_CONTROL) {
+  if (!wineEmptiesSlowly(old)) {
     replaceText(old, L"");
     return;
   }
@@ -406,7 +359,7 @@ int setControlText(int control, Text text) {
   // A text refused whole, rather than the process ended midway, leaves the
   // old one as it was; the room is judged while the old text still holds
   // its memory, so nothing is dropped before the new text is sure to fit.
-  if (!roomFor(given)) return 0;
+  if (!wineHasRoomFor(given)) return 0;
   emptyControl(*editor);
   HWND handle = editor->handle.get();
   SendMessageW(handle, WM_HSCROLL, SB_LEFT, 0);

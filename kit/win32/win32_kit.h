@@ -149,6 +149,15 @@ inline Text fromWide(const wchar_t* units, std::size_t count) {
 
 WindowRecord* findWindow(HWND handle);
 
+// Wine's differences, each answered in wine_workarounds.cpp: whether the
+// activation context gives the common controls 6 that DllGetVersion denies;
+// whether a text fits the memory that Wine's rich edit would take for it
+// (always, away from Wine); whether emptying a control would take Wine long
+// enough that a new control is the better way (never, away from Wine).
+bool wineCommonControlsSixInUse();
+bool wineHasRoomFor(const Text& text);
+bool wineEmptiesSlowly(HWND control);
+
 // Window procedure pieces kept by their own files.
 void relayStatusBars(HWND parent, int clientWidth, int clientHeight);
 void rebuildAccelerators(WindowRecord& window);
