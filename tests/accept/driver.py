@@ -177,9 +177,9 @@ class Driver:
 
     def editor_text(self):
         """The editor's whole text as controlText gives it: CR LF between
-        lines and none added at the end. A driver may read it through the
-        program's own commands (the Linux driver saves to a scratch file), so
-        read the caption first when a scenario checks both."""
+        lines and none added at the end. Reading it changes nothing that the
+        user sees (the Linux driver asks the accessibility bus, the Wine
+        driver the probe)."""
         raise NotImplementedError
 
     def caption(self):

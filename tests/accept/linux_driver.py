@@ -11,10 +11,11 @@ positions. That finds the menu headings and items to click (the counterpart
 of GetMenuItemRect on Windows), a message box's title and text, and where
 the keyboard focus is.
 
-The editor's text is read through the program itself: File > Save to a
-scratch file in the driver's own folder, then the appended CR LF is
-stripped. That is exactly the text that controlText gives, and it leaves
-the clipboard and the selection alone; it does change the caption.
+The editor's text is read the same way, through the accessibility text
+interface that the kit serves for it (GetText from the first offset to the
+end). The widget holds every line break as CR LF, as controlText gives the
+text, and reading it changes nothing: not the caption, the clipboard or the
+selection.
 """
 
 import ctypes
@@ -139,6 +140,11 @@ class Node:
     def children(self):
         value = self._call("Accessible", "GetChildren")
         return [Node(self.a11y, d, p) for d, p in value[0]] if value else []
+
+    def text(self):
+        """The whole text of a text object, or None when it serves none."""
+        value = self._call("Text", "GetText", "ii", 0, -1)
+        return value[0] if value else None
 
     def extents(self):
         """(x, y, width, height) on the screen."""
@@ -305,7 +311,6 @@ class LinuxDriver(Driver):
         self.exe = exe
         self.scratch = scratch
         self.proc = self.window = self.dialog = self.log = self.frame = None
-        self.saves = 0
         # Qt's own theme, whatever the calling desktop: Qt's own file dialog.
         self.theme = "generic"
         self.locale = {}
@@ -488,26 +493,19 @@ class LinuxDriver(Driver):
         return self._x_title(self.window)
 
     def editor_text(self):
-        self.saves += 1
-        path = os.path.join(self.scratch, "editor-%d.txt" % self.saves)
-        self.menu("File", "Save")
-        self.file_dialog(SAVE_TITLE)
-        self.choose_path(path)
-        poll(lambda: self.caption() == path + "-Ruvo", what="the caption to name the scratch file")
+        editor = self._editor()
 
-        def complete():
-            # The save ends with its own CR LF; the same size on a second
-            # look shows the writer has finished.
-            try:
-                with open(path, "rb") as f:
-                    data = f.read()
-                time.sleep(0.05)
-                return data if data.endswith(b"\r\n") and os.path.getsize(path) == len(data) else None
-            except OSError:
-                return None
+        def settled():
+            # NOTE: the program answers the accessibility bus from its event
+            # loop, so a command's handler has run before the answer; input
+            # still on its way from the X server may not have. Two equal
+            # readings a little apart show it has arrived.
+            first = editor.text()
+            time.sleep(0.1)
+            second = editor.text()
+            return (second,) if first is not None and first == second else None
 
-        data = poll(complete, what="the scratch save to be written")
-        return data[:-2].decode("utf-8", errors="surrogateescape")
+        return poll(settled, what="the editor's text on the accessibility bus")[0]
 
     def status_text(self):
         bar = poll(lambda: self._frame().find("status bar", depth=2)
