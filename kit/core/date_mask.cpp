@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kit/core/dates.h"
+#include "kit/core/utf16.h"
 #include "kit/kit.h"
 
 namespace kit::core {
@@ -83,7 +84,7 @@ namespace kit {
 
 Text formatDateMask(const Text& mask, Date date) {
   const core::DateFields fields = core::dateFields(date);
-  const std::u16string_view text{mask.c_str()};  // up to the first zero unit
+  const std::u16string_view text = core::upToFirstZero(mask);
   Text out;
   out.reserve(text.size() + 8);
   std::size_t at = 0;

@@ -5,11 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "kit/core/utf16.h"
+
 namespace kit::core {
 namespace {
-
-// A text as the kit reads it: up to its first zero unit.
-std::u16string_view upToZero(const Text& text) { return std::u16string_view{text.c_str()}; }
 
 bool isForbiddenInName(char16_t unit) {
   return unit < 0x20 || std::u16string_view{u"\"*/:<>?\\|"}.find(unit) != std::u16string_view::npos;
@@ -41,9 +40,9 @@ std::vector<FileFilter> splitFilters(std::u16string_view pattern) {
 DialogArguments shapeDialogArguments(const Text& title, const Text& defaultFile,
                                      const Text& pattern, int patternIndex) {
   DialogArguments arguments;
-  arguments.title = Text{upToZero(title)};
+  arguments.title = Text{upToFirstZero(title)};
 
-  const std::u16string_view patternText = upToZero(pattern);
+  const std::u16string_view patternText = upToFirstZero(pattern);
   arguments.filterList = Text{patternText};
   for (char16_t& unit : arguments.filterList)
     if (unit == u'|') unit = 0;
@@ -54,7 +53,7 @@ DialogArguments shapeDialogArguments(const Text& title, const Text& defaultFile,
   // as the system's unsigned field would, without overflowing an int.
   arguments.filterIndex = static_cast<int>(static_cast<unsigned>(patternIndex) + 1u);
 
-  const std::u16string_view file = upToZero(defaultFile);
+  const std::u16string_view file = upToFirstZero(defaultFile);
   const std::size_t lastBackslash = file.rfind(u'\\');
   Text name;
   if (lastBackslash != std::u16string_view::npos && lastBackslash != 0) {
@@ -74,6 +73,6 @@ bool isAcceptableFileName(const Text& name) {
   return true;
 }
 
-bool fitsDialogBuffer(const Text& path) { return upToZero(path).size() <= DIALOG_PATH_LIMIT; }
+bool fitsDialogBuffer(const Text& path) { return upToFirstZero(path).size() <= DIALOG_PATH_LIMIT; }
 
 }  // namespace kit::core

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "kit/core/objects.h"
+#include "kit/core/utf16.h"
 #include "kit/core/utf8_codec.h"
 #include "kit/kit.h"
 #include "kit/os/memory_hints.h"
@@ -26,8 +27,6 @@ constexpr std::size_t BUFFER_SIZE = 4096;
 constexpr std::size_t PIECE_UNITS = 65536;
 
 enum class Mode { Reading, Writing };
-
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 class OpenFile {
  public:
@@ -166,15 +165,13 @@ ObjectTable<OpenFile>& openFiles() {
   return files;
 }
 
-// A path ends at its first zero unit, like every text the kit takes.
-Text pathUpToZero(const Text& path) { return Text(path.c_str()); }
-
 int open(int file, os::NativeFile (*opener)(const Text&), const Text& path, Mode mode) {
   auto& files = openFiles();
   // Released before the new open: the old file may be the very one asked
   // for, and it would refuse to be shared.
   files.remove(file);
-  os::NativeFile native = opener(pathUpToZero(path));
+  // A path ends at its first zero unit, like every text the kit takes.
+  os::NativeFile native = opener(Text(upToFirstZero(path)));
   if (!native.valid()) return 0;
   files.put(file, std::make_unique<OpenFile>(std::move(native), mode));
   return 1;

@@ -12,4 +12,7 @@ constexpr std::u16string_view upToFirstZero(std::u16string_view units) {
   return units.substr(0, units.find(u'\0'));
 }
 
+// The first unit of a surrogate pair.
+constexpr bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
 }  // namespace kit::core

@@ -62,17 +62,14 @@ KitState& state() {
 }
 
 QString toQString(const Text& text) {
-  std::size_t length = 0;
-  while (length < text.size() && text[length] != 0) ++length;
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(length));
+  const std::u16string_view units = core::upToFirstZero(text);
+  return QString(reinterpret_cast<const QChar*>(units.data()),
+                 static_cast<qsizetype>(units.size()));
 }
 
 Text fromQString(const QString& text) {
-  Text result(reinterpret_cast<const char16_t*>(text.utf16()),
-              static_cast<std::size_t>(text.size()));
-  const auto zero = result.find(u'\0');
-  if (zero != Text::npos) result.resize(zero);
-  return result;
+  return Text(core::upToFirstZero(
+      {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())}));
 }
 
 KitWindow* findWindow(int number) {
