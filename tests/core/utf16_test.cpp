@@ -24,5 +24,22 @@ TEST(UpToFirstZero, Cases) {
   for (const Case& c : cases) EXPECT_EQ(upToFirstZero(c.units), c.expected) << c.what;
 }
 
+TEST(IsHighSurrogate, Cases) {
+  struct Case {
+    const char* what;
+    char16_t unit;
+    bool high;
+  };
+  const std::vector<Case> cases = {
+      {"the last unit before the surrogates", 0xD7FF, false},
+      {"the first high surrogate", 0xD800, true},
+      {"the last high surrogate", 0xDBFF, true},
+      {"the first low surrogate", 0xDC00, false},
+      {"the last low surrogate", 0xDFFF, false},
+      {"a letter", u'a', false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isHighSurrogate(c.unit), c.high) << c.what;
+}
+
 }  // namespace
 }  // namespace kit::core
