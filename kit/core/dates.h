@@ -1,21 +1,13 @@
-// The calendar fields of a date value, shared by the date operations and
+// The date values' calendar arithmetic, shared by the date operations and
 // the mask formatter.
 #pragma once
 
 #include <cstdint>
 
+#include "kit/core/date_fields.h"
 #include "kit/kit.h"
 
 namespace kit::core {
-
-struct DateFields {
-  int year = 0;
-  int month = 0;  // 1-12
-  int day = 0;    // 1-31
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
 
 // The value's UTC breakdown; every field is 0 for NO_DATE.
 DateFields dateFields(Date date);

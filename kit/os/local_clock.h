@@ -4,20 +4,12 @@
 
 #include <optional>
 
+#include "kit/core/date_fields.h"
+
 namespace kit::os {
 
 // The wall-clock fields as the user's time zone and daylight-saving
-// settings make them; the month counts from 1.
-struct WallClock {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
-
-// Nothing when the system cannot say what time it is.
-std::optional<WallClock> readLocalClock();
+// settings make them. Nothing when the system cannot say what time it is.
+std::optional<core::DateFields> readLocalClock();
 
 }  // namespace kit::os

@@ -6,13 +6,13 @@
 
 namespace kit::os {
 
-std::optional<WallClock> readLocalClock() {
+std::optional<core::DateFields> readLocalClock() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr)
     return std::nullopt;
-  return WallClock{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                   local.tm_hour,        local.tm_min,     local.tm_sec};
+  return core::DateFields{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                          local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 }  // namespace kit::os

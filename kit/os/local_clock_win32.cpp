@@ -5,11 +5,11 @@
 
 namespace kit::os {
 
-std::optional<WallClock> readLocalClock() {
+std::optional<core::DateFields> readLocalClock() {
   SYSTEMTIME local{};
   GetLocalTime(&local);
-  return WallClock{local.wYear, local.wMonth,  local.wDay,
-                   local.wHour, local.wMinute, local.wSecond};
+  return core::DateFields{local.wYear, local.wMonth,  local.wDay,
+                          local.wHour, local.wMinute, local.wSecond};
 }
 
 }  // namespace kit::os
