@@ -13,25 +13,13 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "tests/temp_folder.h"
 
 namespace files_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with all it
-// holds at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ruvo_tests::TempFolder;
 
 // The path as the kit takes it.
 kit::Text textOf(const fs::path& path);

@@ -1,7 +1,6 @@
 // The program's start-up, loop and handlers over the scripted backend, with
 // the real core (files, dates, shortcut tables) underneath.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +12,7 @@
 
 #include "scripted_kit.h"
 #include "shared/ids.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -76,21 +76,7 @@ ProgramRun run(scripted::Script script) {
   return result;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "ruvo-program-XXXXXX").string();
-    path_ = mkdtemp(name.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using ruvo_tests::TempFolder;
 
 kit::Text wide(const std::string& text) { return kit::Text(text.begin(), text.end()); }
 
