@@ -61,15 +61,6 @@ core::Modifiers heldModifiers(const QKeyEvent& event) {
   return held;
 }
 
-KitWindow* activeKitWindow() {
-  QWidget* active = QApplication::activeWindow();
-  KitWindow* found = nullptr;
-  state().windows.forEach([&](int, const WindowRecord& record) {
-    if (record.window && record.window.data() == active) found = record.window.data();
-  });
-  return found;
-}
-
 void moveFocus(KitWindow& window, bool forward) {
   std::vector<QWidget*> stops;
   for (const QPointer<QWidget>& stop : window.tabStops)

@@ -86,6 +86,8 @@ KitWindow* windowOfHandle(NativeHandle handle) {
   return found;
 }
 
+KitWindow* activeKitWindow() { return windowOfHandle(QApplication::activeWindow()); }
+
 KitEditor* findEditor(int control) {
   EditorRecord* record = state().editors.find(control);
   return record ? record->editor.data() : nullptr;

@@ -12,14 +12,7 @@
 
 namespace kit::qt {
 
-QWidget* dialogOwner() {
-  QWidget* active = QApplication::activeWindow();
-  QWidget* owner = nullptr;
-  state().windows.forEach([&](int, const WindowRecord& record) {
-    if (record.window && record.window.data() == active) owner = record.window.data();
-  });
-  return owner;
-}
+QWidget* dialogOwner() { return activeKitWindow(); }
 
 namespace {
 

@@ -140,6 +140,8 @@ KitState& state();
 
 KitWindow* findWindow(int number);
 KitWindow* windowOfHandle(NativeHandle handle);
+// The kit window that is the active window, or null.
+KitWindow* activeKitWindow();
 KitEditor* findEditor(int control);
 
 // Runs a dialog the way a message box is run: owned by the active kit
