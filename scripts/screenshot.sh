@@ -16,7 +16,9 @@ unset DISPLAY WAYLAND_DISPLAY
 python3 - "$exe" docs/screenshot.png <<'PY'
 import os, shutil, sys, tempfile
 sys.path.insert(0, "tests/accept")
-from linux_driver import LinuxDriver, XSession, grab_png, poll
+from linux_driver import LinuxDriver
+from screen_grab import grab_png
+from x_session import XSession
 
 exe, out = os.path.abspath(sys.argv[1]), sys.argv[2]
 session = XSession()

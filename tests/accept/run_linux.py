@@ -14,7 +14,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import runner  # noqa: E402
-from linux_driver import LinuxDriver, XSession  # noqa: E402
+from linux_driver import LinuxDriver  # noqa: E402
+from x_session import XSession  # noqa: E402
 
 
 class Scenarios(runner.ScenarioCase):

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Private X displays, started the one way that every test, script and
-benchmark uses.
+benchmark uses, and the X session that the Linux scenarios run in.
 
     x_session.py [--screen WIDTHxHEIGHT] [--window-manager] -- COMMAND [ARG...]
 
@@ -15,12 +15,15 @@ so parallel runs never race for one.
 
 import argparse
 import ctypes
+import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 
-from driver import TIMEOUT, DriverError, poll, read_line, stop_process
+from driver import TIMEOUT, DriverError, mount_full_disk, poll, read_line, stop_process, unmount_full_disk
 
 _PR_SET_PDEATHSIG = 1
 _prctl = ctypes.CDLL(None).prctl
@@ -79,6 +82,68 @@ def start_openbox(env, die_with_parent=False):
         stop_process(wm)
         raise
     return wm
+
+
+class XSession:
+    """A private Xvfb display with openbox as window manager and a private
+    D-Bus session that carries the accessibility bus."""
+
+    def __init__(self, width=1280, height=1024):
+        self.width, self.height = width, height
+        self.xvfb = self.wm = self.bus = None
+        self.display = self.bus_address = None
+        self.full_folder = None
+        self.home = tempfile.mkdtemp(prefix="ruvo-x-")
+
+    def start(self):
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
+        self.xvfb, self.display = start_xvfb(self.width, self.height, die_with_parent=True)
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
+            env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.bus_address = read_line(self.bus.stdout.fileno(), TIMEOUT, "the session bus to start")
+        self.wm = start_openbox(self.env(), die_with_parent=True)
+        # Starting the accessibility bus here keeps its launch out of the
+        # first program's start-up.
+        self.a11y_address()
+        self.full_folder = mount_full_disk()
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env.update({"DISPLAY": self.display or "", "HOME": self.home, "LC_ALL": "C.UTF-8",
+                    "XDG_RUNTIME_DIR": self.home})
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra or {})
+        return env
+
+    def run(self, argv, check=True, input=None, binary=False):
+        result = subprocess.run(argv, env=self.env(), input=input, capture_output=True, timeout=TIMEOUT)
+        if check and result.returncode != 0:
+            raise DriverError("%s failed: %s" % (" ".join(argv), result.stderr.decode(errors="replace")))
+        return result.stdout if binary else result.stdout.decode("utf-8", errors="replace")
+
+    def a11y_address(self):
+        out = self.run(["busctl", "--address=" + self.bus_address, "--json=short", "call",
+                        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"])
+        return json.loads(out)["data"][0]
+
+    def stop(self):
+        # The accessibility bus launcher ends with the session bus.
+        for proc in (self.wm, self.bus, self.xvfb):
+            stop_process(proc)
+        if self.bus and self.bus.stdout:
+            self.bus.stdout.close()
+        unmount_full_disk(self.full_folder)
+        self.full_folder = None
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 class _Stopped(Exception):
