@@ -14,12 +14,13 @@
 
 #include "kit/core/dialog_arguments.h"
 #include "kit/core/events.h"
+#include "kit/core/line_breaks.h"
 #include "kit/core/objects.h"
 #include "kit/core/shortcuts.h"
 #include "kit/core/utf16.h"
 #include "kit/core/utf8_codec.h"
+#include "kit/core/widget_utf8.h"
 #include "kit/kit.h"
-#include "kit/os/memory_hints.h"
 
 // releaseKit's steps. The core's releaseKit (kit/core/release.cpp) takes
 // them in this order, and releases the open files and the queued events

@@ -1,21 +1,14 @@
-// makeEditor, setControlFont, setControlText, controlText, and the one-pass
-// conversions between kit texts and the widget's UTF-8 with CR LF breaks.
+// makeEditor, setControlFont, setControlText, controlText: the widget's
+// documents, filled with the text in its own form (kit/core/widget_utf8.h).
 #include <QApplication>
-#include <algorithm>
-#include <cstring>
 #include <new>
 #include <stdexcept>
-#include <string_view>
 
-#include "kit/core/utf8_codec.h"
-#include "kit/os/memory_hints.h"
+#include "kit/core/widget_utf8.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {
 namespace {
-
-constexpr char16_t CR = 0x0D;
-constexpr char16_t LF = 0x0A;
 
 // A text goes into the widget this many bytes at a time, so no second full
 // copy of it exists besides the widget's own.
@@ -24,158 +17,6 @@ constexpr std::size_t CHUNK_BYTES = 1 << 20;
 // Room for typing past the text's own bytes: without it the first key typed
 // grows the widget's buffer, copying the whole text (70 ms at 64 MB).
 constexpr std::size_t TYPING_ROOM_BYTES = 1 << 20;
-
-// Units of a text handed to the widget in one piece at most; the piece's
-// UTF-8 (three bytes per unit at most) then fits the chunk's spare room.
-constexpr std::size_t SEGMENT_UNITS = 1 << 16;
-
-bool isHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
-// The widget's bytes for a text, or a few more: every unit as UTF-8 (a
-// surrogate counted as three bytes, so a pair counts six for its four) and
-// every lone CR or LF as the CR LF it becomes. One plain pass that the
-// compiler vectorises, so that the widget's buffer is allocated once and no
-// wider than the text needs. `zeros` counts the zero units met.
-std::size_t widgetBytes(std::u16string_view text, std::size_t& zeros) {
-  const std::size_t size = text.size();
-  zeros = 0;
-  if (size == 0) return 0;
-  const char16_t* units = text.data();
-  std::size_t bytes = 1 + (units[0] >= 0x80) + (units[0] >= 0x800) + (units[0] == LF);
-  zeros += units[0] == 0;
-  for (std::size_t i = 1; i < size; ++i) {
-    const char16_t unit = units[i];
-    const char16_t previous = units[i - 1];
-    bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
-    bytes += (unit == LF && previous != CR) + (previous == CR && unit != LF);
-    zeros += unit == 0;
-  }
-  return bytes + (units[size - 1] == CR);
-}
-
-// Units checked at once for a lone CR or LF.
-constexpr int BLOCK_UNITS = 32;
-
-// Whether one of the BLOCK_UNITS units at q is a lone CR or LF; q[-1] and
-// q[BLOCK_UNITS] are its neighbours. Branch-free, and too long to be
-// unrolled whole, so that it compiles to a few vector compares.
-bool anyLoneBreak(const char16_t* q) {
-  unsigned any = 0;
-  for (int k = 0; k < BLOCK_UNITS; ++k) {
-    any |= static_cast<unsigned>(q[k] == CR) & static_cast<unsigned>(q[k + 1] != LF);
-    any |= static_cast<unsigned>(q[k] == LF) & static_cast<unsigned>(q[k - 1] != CR);
-  }
-  return any != 0;
-}
-
-// The pieces a text goes into the widget in: up to the next lone CR or LF
-// (which becomes CR LF), or SEGMENT_UNITS units without cutting a surrogate
-// pair. CR LF needs no change and stays inside a piece. Each piece is read
-// whole before it is handed out, so its bytes may be written over it.
-class Pieces {
- public:
-  struct Piece {
-    const char16_t* begin;
-    const char16_t* end;
-    bool breakAfter;  // a lone CR or LF followed, and was taken with it
-  };
-
-  Pieces(const char16_t* begin, const char16_t* end) : p_(begin), end_(end) {}
-
-  bool done() const { return p_ == end_; }
-  const char16_t* position() const { return p_; }
-  const char16_t* end() const { return end_; }
-  void endAt(const char16_t* end) { end_ = end; }
-  void stop() { end_ = p_; }
-
-  Piece next() {
-    const char16_t* const first = p_;
-    const char16_t* const limit = first + std::min<std::size_t>(end_ - first, SEGMENT_UNITS);
-    const char16_t* q = first;
-    if (q < limit && !lone(q, previous_)) ++q;
-    // A block at a time while its units have neighbours on both sides.
-    while (q > first && limit - q >= BLOCK_UNITS && q + BLOCK_UNITS < end_) {
-      if (anyLoneBreak(q)) break;
-      q += BLOCK_UNITS;
-    }
-    while (q > first && q < limit && !lone(q, q[-1])) ++q;
-    const bool breakAfter = q < limit && lone(q, q > first ? q[-1] : previous_);
-    if (!breakAfter && q == limit && q < end_ && q - first > 1 && isHigh(q[-1])) --q;
-    if (breakAfter) {
-      previous_ = *q;
-      p_ = q + 1;
-    } else {
-      previous_ = q > first ? q[-1] : previous_;
-      p_ = q;
-    }
-    return {first, q, breakAfter};
-  }
-
- private:
-  bool lone(const char16_t* p, char16_t before) const {
-    return (*p == CR && (p + 1 == end_ || p[1] != LF)) || (*p == LF && before != CR);
-  }
-
-  const char16_t* p_;
-  const char16_t* end_;
-  char16_t previous_ = 0;  // the unit before p_, as it was
-};
-
-// Encodes a piece and its break at `out`. Returns false, with `out` where
-// the bytes end, when a zero unit ended the text inside the piece.
-bool encodePiece(const Pieces::Piece& piece, char*& out, Pieces& pieces) {
-  const char16_t* stop = piece.end;
-  out = core::encodeUtf8(piece.begin, piece.end, out, stop);
-  if (stop != piece.end) {
-    pieces.stop();
-    return false;
-  }
-  if (piece.breakAfter) {
-    *out++ = '\r';
-    *out++ = '\n';
-  }
-  return true;
-}
-
-// Turns the front of `text` into the widget's UTF-8 in place, as far as the
-// bytes never overtake the units still to be read: always for text in which
-// ASCII, Latin, Greek and Cyrillic letters outweigh three-byte characters.
-// Returns the count of bytes at the front. A piece that did not fit is left
-// in `scratch`, its size in `pending`; `pieces` goes on after it.
-std::size_t compactInPlace(Text& text, Pieces& pieces, std::string& scratch, std::size_t& pending) {
-  char* const bytes = reinterpret_cast<char*>(text.data());
-  const char16_t* const units = text.data();
-  std::size_t written = 0;
-  pending = 0;
-  while (!pieces.done()) {
-    const auto slack = static_cast<std::size_t>(2 * (pieces.position() - units)) - written;
-    const Pieces::Piece piece = pieces.next();
-    const auto size = static_cast<std::size_t>(piece.end - piece.begin);
-    char* out = bytes + written;
-    // The encoder stores eight bytes at a time: with that much room to
-    // spare per unit, it cannot reach a unit before reading it.
-    if (slack >= size + 8) {
-      if (!encodePiece(piece, out, pieces)) return static_cast<std::size_t>(out - bytes);
-    } else {
-      char* encoded = scratch.data();
-      const bool more = encodePiece(piece, encoded, pieces);
-      const auto count = static_cast<std::size_t>(encoded - scratch.data());
-      if (written + count > static_cast<std::size_t>(2 * (pieces.position() - units))) {
-        pending = count;
-        break;
-      }
-      std::memcpy(out, scratch.data(), count);
-      out += count;
-      if (!more) return static_cast<std::size_t>(out - bytes);
-    }
-    written = static_cast<std::size_t>(out - bytes);
-  }
-  return written;
-}
-
-}  // namespace
-
-namespace {
 
 // Where the user was in a text: put back when a new one could not be shown.
 struct ViewPlace {
@@ -231,46 +72,15 @@ void KitEditor::fillDocument(Text text) {
   // would hold one more copy of a large text.
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
-  // Never more than three bytes a unit: a short text needs no full chunk.
-  std::string chunk(std::min(CHUNK_BYTES + 3 * SEGMENT_UNITS, 3 * text.size()) + 2, '\0');
-  char* const begin = chunk.data();
-  // The text's own memory takes its bytes for the widget, so that no more
-  // than the text itself is held until the widget has its copy, and what
-  // is handed over is given back to the system as it goes.
-  Pieces pieces(text.data(), text.data() + text.size());
-  std::size_t pending = 0;
-  const std::size_t compacted = compactInPlace(text, pieces, chunk, pending);
-  char* const bytes = reinterpret_cast<char*>(text.data());
-  std::size_t total = compacted + pending;
-  if (pending > 0 || !pieces.done()) {
-    std::size_t zeros = 0;
-    const char16_t* const rest = pieces.position();
-    const std::size_t restBytes = widgetBytes({rest, std::size_t(pieces.end() - rest)}, zeros);
-    if (zeros > 0) pieces.endAt(std::find(rest, pieces.end(), u'\0'));
-    total += zeros > 0 ? widgetBytes({rest, std::size_t(pieces.end() - rest)}, zeros) : restBytes;
-  } else {
-    os::releasePages(bytes + compacted, 2 * text.size() - compacted);
-  }
-  if (total > 0) SendScintilla(SCI_ALLOCATE, static_cast<long>(total + 1 + TYPING_ROOM_BYTES));
-  for (std::size_t from = 0; from < compacted; from += CHUNK_BYTES) {
-    const std::size_t size = std::min(CHUNK_BYTES, compacted - from);
-    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(size),
-                  static_cast<const char*>(bytes + from));
-    os::releasePages(bytes + from, size);
-  }
-  // The rest, from where the bytes would have overtaken the units, goes
-  // through the chunk.
-  char* out = begin + pending;
-  auto flush = [&] {
-    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(out - begin),
-                  static_cast<const char*>(begin));
-    out = begin;
-  };
-  while (!pieces.done()) {
-    encodePiece(pieces.next(), out, pieces);
-    if (static_cast<std::size_t>(out - begin) >= CHUNK_BYTES) flush();
-  }
-  if (out != begin) flush();
+  core::writeWidgetUtf8(
+      std::move(text), CHUNK_BYTES,
+      [this](std::size_t bytes) {
+        if (bytes > 0)
+          SendScintilla(SCI_ALLOCATE, static_cast<long>(bytes + 1 + TYPING_ROOM_BYTES));
+      },
+      [this](const char* bytes, std::size_t size) {
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(size), bytes);
+      });
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1);
   SendScintilla(SCI_SETSAVEPOINT);
@@ -286,35 +96,7 @@ Text KitEditor::wholeText() const {
   if (length <= 0) return Text();
   const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
   if (!bytes) return Text();
-  const char* p = bytes;
-  const char* const end = bytes + length;
-  // Never more units than bytes, but for lone CR or LF breaks, which grow.
-  Text result(static_cast<std::size_t>(length), u'\0');
-  std::size_t used = 0;
-  while (p < end) {
-    // The bytes up to the next line break go through the shared codec;
-    // every break, whatever its form, comes back as CR LF.
-    const char* q = p;
-    while (q < end && *q != '\r' && *q != '\n') ++q;
-    char16_t* out = result.data() + used;
-    const char* stop = core::decodeUtf8(p, q, out);
-    used = static_cast<std::size_t>(out - result.data());
-    if (stop != q) {  // a zero byte is a character of the widget's text
-      result[used++] = u'\0';
-      p = stop + 1;
-      continue;
-    }
-    p = q;
-    if (p == end) break;
-    const bool crLf = *p == '\r' && p + 1 < end && p[1] == '\n';
-    p += crLf ? 2 : 1;
-    const std::size_t needed = used + 2 + static_cast<std::size_t>(end - p);
-    if (needed > result.size()) result.resize(needed + needed / 4);
-    result[used++] = CR;
-    result[used++] = LF;
-  }
-  result.resize(used);
-  return result;
+  return core::fromWidgetUtf8({bytes, static_cast<std::size_t>(length)});
 }
 
 }  // namespace kit::qt

@@ -175,42 +175,10 @@ EditorRecord* findEditor(HWND handle) {
   return found;
 }
 
-// Every line break, CR LF, lone CR or lone LF, as CR LF.
 // NOTE: rich edit 2.0 and later keep a paragraph as one CR; WM_GETTEXT gives
 // it back as CR LF on Windows and on Wine, but EM_GETTEXTEX without
-// GT_USECRLF and the older control give CR alone. Reading through here
-// gives CR LF whatever the control did.
-Text withCrLf(const wchar_t* units, std::size_t count) {
-  Text text;
-  text.reserve(count + count / 16);
-  for (std::size_t i = 0; i < count; ++i) {
-    const char16_t unit = static_cast<char16_t>(units[i]);
-    if (unit == u'\r') {
-      text += u"\r\n";
-      if (i + 1 < count && units[i + 1] == L'\n') ++i;
-    } else if (unit == u'\n') {
-      text += u"\r\n";
-    } else {
-      text += unit;
-    }
-  }
-  return text;
-}
-
-// Every line break as a lone CR.
-Text withCrOnly(const Text& text) {
-  Text plain;
-  plain.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\n') {
-      plain += u'\r';
-    } else {
-      plain += text[i];
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    }
-  }
-  return plain;
-}
+// GT_USECRLF and the older control give CR alone. Reading through
+// core::withCrLfBreaks gives CR LF whatever the control did.
 
 // The control's own procedure back before it goes, so no message of its
 // destruction reaches the frame code.
@@ -354,7 +322,7 @@ int setControlText(int control, Text text) {
   // with every break as a plain CR, the control's own paragraph mark.
   const bool crCrLf = text.find(u"\r\r\n") != Text::npos;
   Text plain;
-  if (crCrLf) plain = withCrOnly(text);
+  if (crCrLf) plain = core::withCrBreaks(text);
   const Text& given = crCrLf ? plain : text;
   // A text refused whole, rather than the process ended midway, leaves the
   // old one as it was; the room is judged while the old text still holds
@@ -380,7 +348,8 @@ Text controlText(int control) {
   if (length <= 0) return {};
   std::wstring units(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = GetWindowTextW(handle, units.data(), length + 1);
-  return withCrLf(units.data(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return core::withCrLfBreaks({reinterpret_cast<const char16_t*>(units.data()),
+                               copied > 0 ? static_cast<std::size_t>(copied) : 0});
 }
 
 }  // namespace kit

@@ -50,12 +50,9 @@ bool wineHasRoomFor(const Text& text) {
   MEMORYSTATUSEX memory{};
   memory.dwLength = sizeof(memory);
   if (!GlobalMemoryStatusEx(&memory)) return true;
-  DWORDLONG units = 0;
-  DWORDLONG lines = 1;
-  for (; units < text.size() && text[units] != u'\0'; ++units) {
-    const char16_t unit = text[units];
-    if (unit == u'\n' ? units == 0 || text[units - 1] != u'\r' : unit == u'\r') ++lines;
-  }
+  const std::u16string_view shown = core::upToFirstZero(text);
+  const DWORDLONG units = shown.size();
+  const DWORDLONG lines = core::lineCount(shown);
   return units * WINE_BYTES_PER_UNIT + lines * WINE_BYTES_PER_LINE < memory.ullAvailVirtual;
 }
 

@@ -5,8 +5,10 @@
 
 #include <fstream>
 
+#include "kit/core/line_breaks.h"
 #include "kit/core/utf8_codec.h"
 #include "shared/ids.h"
+#include "tests/kit/editor_contract.h"
 #include "tests/kit/qt/qt_fixture.h"
 
 namespace kit::qt::testing {
@@ -14,35 +16,25 @@ namespace {
 
 using EditorText = MainWindowTest;
 
-struct LineBreakCase {
-  const char* what;
-  Text set;
-  Text read;
-};
-
 TEST_F(EditorText, EveryLineBreakComesBackAsCrLf) {
-  const LineBreakCase cases[] = {
-      {"a lone LF between letters", u"a\nb", u"a\r\nb"},
-      {"a lone CR between letters", u"a\rb", u"a\r\nb"},
-      {"CR LF stays one break", u"a\r\nb", u"a\r\nb"},
-      {"LF CR is two breaks", u"a\n\rb", u"a\r\n\r\nb"},
-      {"mixed runs", u"\r\r\n\n", u"\r\n\r\n\r\n"},
-      {"a final break is kept, none added", u"line\n", u"line\r\n"},
-      {"empty text empties the editor", u"", u""},
-      {"a zero unit ends the text", Text(u"ab\0cd", 5), u"ab"},
-      {"a pair outside the BMP: U+1F600", u"x\U0001F600y", u"x\U0001F600y"},
-      {"an unpaired high surrogate", Text(u"a") + char16_t(0xD800) + u"b", u"a\uFFFDb"},
-      {"accents and CJK: U+00E9 U+4E2D", u"\u00E9\u4E2D", u"\u00E9\u4E2D"},
-      // The text goes into the widget in pieces of 65,536 units; a pair on
-      // the edge stays whole.
-      {"a pair across a piece's edge", Text(65535, u'a') + u"\U0001F600b",
-       Text(65535, u'a') + u"\U0001F600b"},
-      {"CR LF across a piece's edge", Text(65535, u'a') + u"\r\nb", Text(65535, u'a') + u"\r\nb"},
-      {"a lone LF after a piece's edge", Text(65536, u'a') + u"\nb", Text(65536, u'a') + u"\r\nb"},
-      {"a zero unit after a piece's edge", Text(70000, u'a') + Text(u"\r\0b", 3),
-       Text(70000, u'a') + u"\r\n"},
-  };
-  for (const LineBreakCase& row : cases) {
+  std::vector<editor_contract::LineBreakCase> cases = editor_contract::lineBreakCases();
+  cases.insert(
+      cases.end(),
+      {
+          // The widget's UTF-8 has no unpaired surrogates.
+          {"an unpaired high surrogate", Text(u"a") + char16_t(0xD800) + u"b", u"a\uFFFDb"},
+          // The text goes into the widget in pieces of 65,536 units; a pair on
+          // the edge stays whole.
+          {"a pair across a piece's edge", Text(65535, u'a') + u"\U0001F600b",
+           Text(65535, u'a') + u"\U0001F600b"},
+          {"CR LF across a piece's edge", Text(65535, u'a') + u"\r\nb",
+           Text(65535, u'a') + u"\r\nb"},
+          {"a lone LF after a piece's edge", Text(65536, u'a') + u"\nb",
+           Text(65536, u'a') + u"\r\nb"},
+          {"a zero unit after a piece's edge", Text(70000, u'a') + Text(u"\r\0b", 3),
+           Text(70000, u'a') + u"\r\n"},
+      });
+  for (const auto& row : cases) {
     setControlText(ruvo::EDITOR_GADGET, u"old text");
     setControlText(ruvo::EDITOR_GADGET, row.set);
     EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), row.read) << row.what;
@@ -54,20 +46,6 @@ Text repeated(const Text& piece, std::size_t times) {
   text.reserve(piece.size() * times);
   for (std::size_t i = 0; i < times; ++i) text += piece;
   return text;
-}
-
-// Every lone CR or LF as CR LF, as the editor gives its text back.
-Text withCrLf(const Text& text) {
-  Text result;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      result += u"\r\n";
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      result += text[i];
-    }
-  }
-  return result;
 }
 
 // A large text's UTF-8 is made in the text's own memory while its bytes
@@ -92,7 +70,7 @@ TEST_F(EditorText, LargeTextsComeBackWholeWhateverTheirCharacters) {
   for (const auto& row : cases) {
     setControlText(ruvo::EDITOR_GADGET, row.set);
     const Text read = controlText(ruvo::EDITOR_GADGET);
-    const Text expected = withCrLf(row.set);
+    const Text expected = core::withCrLfBreaks(row.set);
     EXPECT_EQ(read.size(), expected.size()) << row.what;
     EXPECT_TRUE(read == expected) << row.what;
     // Reading back turns any break into CR LF; the widget must hold them so.
@@ -178,7 +156,7 @@ TEST_F(EditorText, ATextTheWidgetCannotTakeLeavesTheOldOne) {
   const int taken = setControlText(ruvo::EDITOR_GADGET, std::move(large));
   cap.lift();
   EXPECT_EQ(taken, 0);
-  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), withCrLf(old));
+  EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), core::withCrLfBreaks(old));
   EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 30);
   EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 25);
   EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 50);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/editor_contract.h"
 #include "tests/kit/win32/win32_fixture.h"
 // After windows.h, which it needs.
 #include <richedit.h>
@@ -50,28 +51,10 @@ TEST_F(Win32Kit, EditorIsARichEditControlInItsPlace) {
 }
 
 TEST_F(Win32Kit, EveryLineBreakComesBackAsCrLf) {
-  struct Case {
-    const char* what;
-    Text set;
-    Text read;
-  };
-  const Case cases[] = {
-      {"lone LF", u"a\nb", u"a\r\nb"},
-      {"lone CR", u"a\rb", u"a\r\nb"},
-      {"CR LF", u"a\r\nb", u"a\r\nb"},
-      {"an empty line between", u"a\n\nb", u"a\r\n\r\nb"},
-      {"mixed forms", u"1\r2\n3\r\n4", u"1\r\n2\r\n3\r\n4"},
-      {"lone CR then CR LF, not a soft break", u"a\r\r\nb", u"a\r\n\r\nb"},
-      {"lone LF then CR", u"a\n\rb", u"a\r\n\r\nb"},
-      {"a break at the end stays the last", u"a\r\n", u"a\r\n"},
-      {"a zero unit ends the text", Text(u"ab\0cd", 5), u"ab"},
-      {"tab and non-Latin text", u"\tж€😀", u"\tж€😀"},
-      {"empty text", u"", u""},
-  };
-  for (const Case& c : cases) {
+  for (const auto& row : editor_contract::lineBreakCases()) {
     setControlText(EDITOR_GADGET, u"something before");
-    setControlText(EDITOR_GADGET, c.set);
-    EXPECT_EQ(controlText(EDITOR_GADGET), c.read) << c.what;
+    setControlText(EDITOR_GADGET, row.set);
+    EXPECT_EQ(controlText(EDITOR_GADGET), row.read) << row.what;
   }
 }
 
