@@ -79,6 +79,33 @@ inline void narrowEight(const char16_t* p, char* out) {
   std::memcpy(out, narrow, sizeof narrow);
 }
 
+// The ASCII run at p, copied as units while at least sixteen bytes are
+// left: sixteen units are stored and only the ASCII ones kept, the rest is
+// overwritten next. The output never runs ahead of the input, so the store
+// stays inside the room the caller gave for the bytes.
+inline void widenAscii(const Byte*& p, const Byte* end, char16_t*& out) {
+  while (end - p >= 16) {
+    const std::size_t plain = asciiPrefix(p);
+    widenSixteen(p, out);
+    p += plain;
+    out += plain;
+    if (plain < 16) return;
+  }
+}
+
+// The ASCII run at p, copied as bytes while at least eight units are left:
+// eight bytes are stored and only the ASCII ones kept; the output has three
+// bytes of room per unit, so the store fits.
+inline void narrowAscii(const char16_t*& p, const char16_t* end, char*& out) {
+  while (end - p >= 8) {
+    const std::size_t plain = asciiUnitPrefix(p);
+    narrowEight(p, out);
+    p += plain;
+    out += plain;
+    if (plain < 8) return;
+  }
+}
+
 // Decodes the sequence that starts at p (a byte from 0x80) and ends by `end`
 // at the latest: its character, or one U+FFFD for its maximal ill-formed
 // subpart. Returns the bytes used.
@@ -135,16 +162,7 @@ inline std::size_t decodeSequence(const Byte* p, const Byte* end, char16_t*& out
 // Decodes [p, end) as UTF-8. Returns where it stopped: end, or a zero byte.
 const Byte* decodeRun(const Byte* p, const Byte* end, char16_t*& out) {
   while (p < end) {
-    // Sixteen units are stored and only the ASCII ones kept: the rest is
-    // overwritten next. The output never runs ahead of the input, so the
-    // store stays inside the room the caller gave for the bytes.
-    while (end - p >= 16) {
-      const std::size_t plain = asciiPrefix(p);
-      widenSixteen(p, out);
-      p += plain;
-      out += plain;
-      if (plain < 16) break;
-    }
+    widenAscii(p, end, out);
     if (p == end) break;
     if (*p < 0x80) {
       if (*p == 0) return p;
@@ -173,15 +191,7 @@ constexpr std::size_t FEED_BLOCK = 4096;
 
 char* encodeUtf8(const char16_t* p, const char16_t* end, char* out, const char16_t*& stop) {
   while (p < end) {
-    // Eight bytes are stored and only the ASCII ones kept; the output has
-    // three bytes of room per unit, so the store fits.
-    while (end - p >= 8) {
-      const std::size_t plain = asciiUnitPrefix(p);
-      narrowEight(p, out);
-      p += plain;
-      out += plain;
-      if (plain < 8) break;
-    }
+    narrowAscii(p, end, out);
     if (p == end) break;
     const unsigned unit = *p;
     if (unit < 0x80) {
@@ -275,13 +285,7 @@ bool DocumentDecoder::feed(const char* data, std::size_t size) {
 const unsigned char* DocumentDecoder::feedBlock(const Byte* p, const Byte* blockEnd,
                                                 const Byte* end, char16_t*& out) {
   while (p < blockEnd) {
-    while (blockEnd - p >= 16) {
-      const std::size_t plain = asciiPrefix(p);
-      widenSixteen(p, out);
-      p += plain;
-      out += plain;
-      if (plain < 16) break;
-    }
+    widenAscii(p, blockEnd, out);
     if (p >= blockEnd) break;
     const Byte byte = *p;
     if (byte < 0x80) {
