@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Ruvo needs on Debian 12, and nothing
-# that is already there. Safe to run again.
+# that is already there, then fetches and checks the Scintilla source that
+# the Linux editor is built from. Safe to run again.
 #   scripts/setup.sh linux   what the Linux build and its tests need
 #   scripts/setup.sh all     that, plus the Windows cross build and Wine
 set -euo pipefail
@@ -8,7 +9,7 @@ what="${1:-all}"
 
 linux_packages=(
   cmake ninja-build g++ clang-format python3 flake8
-  qt6-base-dev libqscintilla2-qt6-dev libx11-dev
+  qt6-base-dev qt6-5compat-dev libx11-dev patch
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils openbox wmctrl faketime fonts-dejavu-core
   desktop-file-utils appstream dbus-daemon at-spi2-core systemd
@@ -45,3 +46,5 @@ if [ "${#missing[@]}" -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     "${missing[@]}"
 fi
+
+"$(dirname "$0")/fetch-scintilla.sh"

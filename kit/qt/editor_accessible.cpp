@@ -10,8 +10,6 @@
 namespace kit::qt {
 namespace {
 
-using Sci = QsciScintillaBase;
-
 class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit EditorAccessible(KitEditor* editor)
@@ -32,15 +30,15 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
 
   void selection(int index, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
-    const long start = editor()->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-    const long end = editor()->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    const long start = editor()->SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = editor()->SendScintilla(SCI_GETSELECTIONEND);
     if (index != 0 || start == end) return;
     *startOffset = editor()->offsetOf(start);
     *endOffset = editor()->offsetOf(end);
   }
 
   int selectionCount() const override {
-    return editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) ? 0 : 1;
+    return editor()->SendScintilla(SCI_GETSELECTIONEMPTY) ? 0 : 1;
   }
 
   void addSelection(int startOffset, int endOffset) override {
@@ -49,22 +47,21 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
 
   void removeSelection(int index) override {
     if (index == 0)
-      editor()->SendScintilla(Sci::SCI_SETEMPTYSELECTION,
-                              editor()->SendScintilla(Sci::SCI_GETCURRENTPOS));
+      editor()->SendScintilla(SCI_SETEMPTYSELECTION, editor()->SendScintilla(SCI_GETCURRENTPOS));
   }
 
   void setSelection(int index, int startOffset, int endOffset) override {
     if (index != 0) return;
-    editor()->SendScintilla(Sci::SCI_SETSEL, editor()->positionOf(startOffset),
+    editor()->SendScintilla(SCI_SETSEL, editor()->positionOf(startOffset),
                             editor()->positionOf(endOffset));
   }
 
   int cursorPosition() const override {
-    return editor()->offsetOf(editor()->SendScintilla(Sci::SCI_GETCURRENTPOS));
+    return editor()->offsetOf(editor()->SendScintilla(SCI_GETCURRENTPOS));
   }
 
   void setCursorPosition(int position) override {
-    editor()->SendScintilla(Sci::SCI_GOTOPOS, editor()->positionOf(position));
+    editor()->SendScintilla(SCI_GOTOPOS, editor()->positionOf(position));
   }
 
   QString text(QAccessible::Text kind) const override { return QAccessibleWidget::text(kind); }
@@ -74,7 +71,7 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
     const long end = editor()->positionOf(endOffset);
     if (end <= start) return QString();
     QByteArray bytes(static_cast<qsizetype>(end - start + 1), '\0');
-    editor()->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, bytes.data());
+    editor()->SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
     // NOTE: QString::fromUtf8 drops a byte-order mark at the start of what
     // it decodes; here it is a character of the document like any other.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -82,19 +79,16 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
   }
 
   int characterCount() const override {
-    return editor()->offsetOf(editor()->SendScintilla(Sci::SCI_GETLENGTH));
+    return editor()->offsetOf(editor()->SendScintilla(SCI_GETLENGTH));
   }
 
   QRect characterRect(int offset) const override {
     const long position = editor()->positionOf(offset);
-    const long next = editor()->SendScintilla(Sci::SCI_POSITIONAFTER, position);
-    const int x =
-        static_cast<int>(editor()->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, position));
-    const int y =
-        static_cast<int>(editor()->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, position));
-    const int right =
-        static_cast<int>(editor()->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, next));
-    const int height = static_cast<int>(editor()->SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    const long next = editor()->SendScintilla(SCI_POSITIONAFTER, position);
+    const int x = static_cast<int>(editor()->SendScintilla(SCI_POINTXFROMPOSITION, 0UL, position));
+    const int y = static_cast<int>(editor()->SendScintilla(SCI_POINTYFROMPOSITION, 0UL, position));
+    const int right = static_cast<int>(editor()->SendScintilla(SCI_POINTXFROMPOSITION, 0UL, next));
+    const int height = static_cast<int>(editor()->SendScintilla(SCI_TEXTHEIGHT, 0L));
     QRect rect(x, y, std::max(1, right - x), height);
     rect.moveTo(editor()->viewport()->mapToGlobal(rect.topLeft()));
     return rect;
@@ -102,13 +96,12 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
 
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint local = editor()->viewport()->mapFromGlobal(point);
-    const long position =
-        editor()->SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y());
+    const long position = editor()->SendScintilla(SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y());
     return position < 0 ? -1 : editor()->offsetOf(position);
   }
 
   void scrollToSubstring(int startIndex, int endIndex) override {
-    editor()->SendScintilla(Sci::SCI_SCROLLRANGE, editor()->positionOf(endIndex),
+    editor()->SendScintilla(SCI_SCROLLRANGE, editor()->positionOf(endIndex),
                             editor()->positionOf(startIndex));
   }
 
@@ -143,10 +136,6 @@ long KitEditor::positionOf(int offset) const {
 
 void prepareEditorResources() {
   if (factoryInstalled) return;
-  // HACK: the widget installs its own factory when the first widget is
-  // made, and the newest factory is asked first; make one and drop it so
-  // that ours comes after.
-  delete new QsciScintillaBase();
   QAccessible::installFactory(editorAccessibleFactory);
   factoryInstalled = true;
 }

@@ -11,11 +11,9 @@
 namespace kit::qt {
 namespace {
 
-using Sci = QsciScintillaBase;
-
-constexpr int KEY_SHIFT_MOD = Sci::SCMOD_SHIFT << 16;
-constexpr int KEY_CTRL_MOD = Sci::SCMOD_CTRL << 16;
-constexpr int KEY_ALT_MOD = Sci::SCMOD_ALT << 16;
+constexpr int KEY_SHIFT_MOD = SCMOD_SHIFT << 16;
+constexpr int KEY_CTRL_MOD = SCMOD_CTRL << 16;
+constexpr int KEY_ALT_MOD = SCMOD_ALT << 16;
 
 // The keys of the system's text field and what they do. Everything else the
 // widget binds by default (duplicate or cut line, transpose, case change,
@@ -26,49 +24,49 @@ struct KeyBinding {
 };
 
 constexpr KeyBinding TEXT_FIELD_KEYS[] = {
-    {Sci::SCK_DOWN, Sci::SCI_LINEDOWN},
-    {Sci::SCK_DOWN | KEY_SHIFT_MOD, Sci::SCI_LINEDOWNEXTEND},
-    {Sci::SCK_UP, Sci::SCI_LINEUP},
-    {Sci::SCK_UP | KEY_SHIFT_MOD, Sci::SCI_LINEUPEXTEND},
-    {Sci::SCK_LEFT, Sci::SCI_CHARLEFT},
-    {Sci::SCK_LEFT | KEY_SHIFT_MOD, Sci::SCI_CHARLEFTEXTEND},
-    {Sci::SCK_LEFT | KEY_CTRL_MOD, Sci::SCI_WORDLEFT},
-    {Sci::SCK_LEFT | KEY_CTRL_MOD | KEY_SHIFT_MOD, Sci::SCI_WORDLEFTEXTEND},
-    {Sci::SCK_RIGHT, Sci::SCI_CHARRIGHT},
-    {Sci::SCK_RIGHT | KEY_SHIFT_MOD, Sci::SCI_CHARRIGHTEXTEND},
-    {Sci::SCK_RIGHT | KEY_CTRL_MOD, Sci::SCI_WORDRIGHT},
-    {Sci::SCK_RIGHT | KEY_CTRL_MOD | KEY_SHIFT_MOD, Sci::SCI_WORDRIGHTEXTEND},
-    {Sci::SCK_HOME, Sci::SCI_HOME},
-    {Sci::SCK_HOME | KEY_SHIFT_MOD, Sci::SCI_HOMEEXTEND},
-    {Sci::SCK_HOME | KEY_CTRL_MOD, Sci::SCI_DOCUMENTSTART},
-    {Sci::SCK_HOME | KEY_CTRL_MOD | KEY_SHIFT_MOD, Sci::SCI_DOCUMENTSTARTEXTEND},
-    {Sci::SCK_END, Sci::SCI_LINEEND},
-    {Sci::SCK_END | KEY_SHIFT_MOD, Sci::SCI_LINEENDEXTEND},
-    {Sci::SCK_END | KEY_CTRL_MOD, Sci::SCI_DOCUMENTEND},
-    {Sci::SCK_END | KEY_CTRL_MOD | KEY_SHIFT_MOD, Sci::SCI_DOCUMENTENDEXTEND},
-    {Sci::SCK_PRIOR, Sci::SCI_PAGEUP},
-    {Sci::SCK_PRIOR | KEY_SHIFT_MOD, Sci::SCI_PAGEUPEXTEND},
-    {Sci::SCK_NEXT, Sci::SCI_PAGEDOWN},
-    {Sci::SCK_NEXT | KEY_SHIFT_MOD, Sci::SCI_PAGEDOWNEXTEND},
-    {Sci::SCK_DELETE, Sci::SCI_CLEAR},
-    {Sci::SCK_DELETE | KEY_SHIFT_MOD, Sci::SCI_CUT},
-    {Sci::SCK_DELETE | KEY_CTRL_MOD, Sci::SCI_DELWORDRIGHT},
-    {Sci::SCK_INSERT, Sci::SCI_EDITTOGGLEOVERTYPE},
-    {Sci::SCK_INSERT | KEY_SHIFT_MOD, Sci::SCI_PASTE},
-    {Sci::SCK_INSERT | KEY_CTRL_MOD, Sci::SCI_COPY},
-    {Sci::SCK_BACK, Sci::SCI_DELETEBACK},
-    {Sci::SCK_BACK | KEY_SHIFT_MOD, Sci::SCI_DELETEBACK},
-    {Sci::SCK_BACK | KEY_CTRL_MOD, Sci::SCI_DELWORDLEFT},
-    {Sci::SCK_BACK | KEY_ALT_MOD, Sci::SCI_UNDO},
-    {Sci::SCK_RETURN, Sci::SCI_NEWLINE},
-    {Sci::SCK_RETURN | KEY_SHIFT_MOD, Sci::SCI_NEWLINE},
-    {Sci::SCK_ESCAPE, Sci::SCI_CANCEL},
-    {'Z' | KEY_CTRL_MOD, Sci::SCI_UNDO},
-    {'Y' | KEY_CTRL_MOD, Sci::SCI_REDO},
-    {'X' | KEY_CTRL_MOD, Sci::SCI_CUT},
-    {'C' | KEY_CTRL_MOD, Sci::SCI_COPY},
-    {'V' | KEY_CTRL_MOD, Sci::SCI_PASTE},
-    {'A' | KEY_CTRL_MOD, Sci::SCI_SELECTALL},
+    {SCK_DOWN, SCI_LINEDOWN},
+    {SCK_DOWN | KEY_SHIFT_MOD, SCI_LINEDOWNEXTEND},
+    {SCK_UP, SCI_LINEUP},
+    {SCK_UP | KEY_SHIFT_MOD, SCI_LINEUPEXTEND},
+    {SCK_LEFT, SCI_CHARLEFT},
+    {SCK_LEFT | KEY_SHIFT_MOD, SCI_CHARLEFTEXTEND},
+    {SCK_LEFT | KEY_CTRL_MOD, SCI_WORDLEFT},
+    {SCK_LEFT | KEY_CTRL_MOD | KEY_SHIFT_MOD, SCI_WORDLEFTEXTEND},
+    {SCK_RIGHT, SCI_CHARRIGHT},
+    {SCK_RIGHT | KEY_SHIFT_MOD, SCI_CHARRIGHTEXTEND},
+    {SCK_RIGHT | KEY_CTRL_MOD, SCI_WORDRIGHT},
+    {SCK_RIGHT | KEY_CTRL_MOD | KEY_SHIFT_MOD, SCI_WORDRIGHTEXTEND},
+    {SCK_HOME, SCI_HOME},
+    {SCK_HOME | KEY_SHIFT_MOD, SCI_HOMEEXTEND},
+    {SCK_HOME | KEY_CTRL_MOD, SCI_DOCUMENTSTART},
+    {SCK_HOME | KEY_CTRL_MOD | KEY_SHIFT_MOD, SCI_DOCUMENTSTARTEXTEND},
+    {SCK_END, SCI_LINEEND},
+    {SCK_END | KEY_SHIFT_MOD, SCI_LINEENDEXTEND},
+    {SCK_END | KEY_CTRL_MOD, SCI_DOCUMENTEND},
+    {SCK_END | KEY_CTRL_MOD | KEY_SHIFT_MOD, SCI_DOCUMENTENDEXTEND},
+    {SCK_PRIOR, SCI_PAGEUP},
+    {SCK_PRIOR | KEY_SHIFT_MOD, SCI_PAGEUPEXTEND},
+    {SCK_NEXT, SCI_PAGEDOWN},
+    {SCK_NEXT | KEY_SHIFT_MOD, SCI_PAGEDOWNEXTEND},
+    {SCK_DELETE, SCI_CLEAR},
+    {SCK_DELETE | KEY_SHIFT_MOD, SCI_CUT},
+    {SCK_DELETE | KEY_CTRL_MOD, SCI_DELWORDRIGHT},
+    {SCK_INSERT, SCI_EDITTOGGLEOVERTYPE},
+    {SCK_INSERT | KEY_SHIFT_MOD, SCI_PASTE},
+    {SCK_INSERT | KEY_CTRL_MOD, SCI_COPY},
+    {SCK_BACK, SCI_DELETEBACK},
+    {SCK_BACK | KEY_SHIFT_MOD, SCI_DELETEBACK},
+    {SCK_BACK | KEY_CTRL_MOD, SCI_DELWORDLEFT},
+    {SCK_BACK | KEY_ALT_MOD, SCI_UNDO},
+    {SCK_RETURN, SCI_NEWLINE},
+    {SCK_RETURN | KEY_SHIFT_MOD, SCI_NEWLINE},
+    {SCK_ESCAPE, SCI_CANCEL},
+    {'Z' | KEY_CTRL_MOD, SCI_UNDO},
+    {'Y' | KEY_CTRL_MOD, SCI_REDO},
+    {'X' | KEY_CTRL_MOD, SCI_CUT},
+    {'C' | KEY_CTRL_MOD, SCI_COPY},
+    {'V' | KEY_CTRL_MOD, SCI_PASTE},
+    {'A' | KEY_CTRL_MOD, SCI_SELECTALL},
 };
 
 long colourValue(const QColor& colour) {
@@ -92,25 +90,76 @@ constexpr int SURROUNDING_CHARACTERS = 256;
 }  // namespace
 
 KitEditor::KitEditor(int control, int window, QWidget* parent)
-    : QsciScintillaBase(parent), control_(control), window_(window) {
+    : ScintillaEditBase(parent), control_(control), window_(window) {
   configure();
   setAccessibleName(QStringLiteral("Text"));
   caretTimeout_.setSingleShot(true);
   caretTimeout_.setInterval(CARET_BLINK_MILLISECONDS);
   connect(&caretTimeout_, &QTimer::timeout, this, [this] { applyCaretPeriod(); });
-  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int position, int type, const char* text, int length, int, int, int, int, int,
-                 int) { onModified(position, type, text, length); });
-  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-    if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) applyCaretPeriod();
-    if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive()) {
-      QAccessibleTextCursorEvent moved(this, offsetOf(SendScintilla(SCI_GETCURRENTPOS)));
-      QAccessible::updateAccessibility(&moved);
-    }
-  });
+  connect(this, &ScintillaEditBase::notify, this,
+          [this](Scintilla::NotificationData* notice) { onNotify(*notice); });
 }
 
 KitEditor::~KitEditor() = default;
+
+long KitEditor::SendScintilla(unsigned int message, unsigned long wParam, long lParam) const {
+  return send(message, wParam, lParam);
+}
+
+long KitEditor::SendScintilla(unsigned int message, int wParam) const {
+  return send(message, static_cast<uptr_t>(wParam));
+}
+
+long KitEditor::SendScintilla(unsigned int message, long wParam) const {
+  return send(message, static_cast<uptr_t>(wParam));
+}
+
+long KitEditor::SendScintilla(unsigned int message, unsigned long wParam,
+                              const void* lParam) const {
+  return send(message, wParam, reinterpret_cast<sptr_t>(lParam));
+}
+
+long KitEditor::SendScintilla(unsigned int message, const char* lParam) const {
+  return SendScintilla(message, 0UL, static_cast<const void*>(lParam));
+}
+
+long KitEditor::SendScintilla(unsigned int message, unsigned long wParam,
+                              const QColor& colour) const {
+  return send(message, wParam, colourValue(colour));
+}
+
+long KitEditor::SendScintilla(unsigned int message, const QColor& colour) const {
+  return send(message, colourValue(colour));
+}
+
+long KitEditor::SendScintilla(unsigned int message, long from, long to, char* text) const {
+  Sci_TextRange range{{from, to}, text};
+  return SendScintilla(message, 0UL, static_cast<const void*>(&range));
+}
+
+void* KitEditor::SendScintillaPtrResult(unsigned int message) const {
+  return reinterpret_cast<void*>(send(message));
+}
+
+void KitEditor::onNotify(const Scintilla::NotificationData& notice) {
+  switch (static_cast<int>(notice.nmhdr.code)) {
+    case SCN_MODIFIED:
+      onModified(notice.position, static_cast<int>(notice.modificationType), notice.text,
+                 notice.length);
+      break;
+    case SCN_UPDATEUI: {
+      const int updated = static_cast<int>(notice.updated);
+      if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) applyCaretPeriod();
+      if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, offsetOf(SendScintilla(SCI_GETCURRENTPOS)));
+        QAccessible::updateAccessibility(&moved);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
 
 void KitEditor::showNewDocument() {
   // A document without style bytes: no lexer ever colours this text, and a
@@ -121,7 +170,6 @@ void KitEditor::showNewDocument() {
   SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(document));
   // What a document keeps of its own rather than the view.
   SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-  SendScintilla(SCI_SETLEXER, SCLEX_NULL);
   SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
   SendScintilla(SCI_SETTABWIDTH, 8);
 }
@@ -150,8 +198,7 @@ void KitEditor::configure() {
   SendScintilla(SCI_SETBUFFEREDDRAW, 0);
   SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_NONE);
   SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
-  // Only the "before" notices: the widget's accessibility bridge turns each
-  // insertion and deletion notice into a count from the document's start.
+  // Only the "before" notices, which are all the accessibility events need.
   SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
   bindTextFieldKeys();
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -200,15 +247,20 @@ void KitEditor::applyColours() {
 }
 
 void KitEditor::changeEvent(QEvent* event) {
-  QsciScintillaBase::changeEvent(event);
+  ScintillaEditBase::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) applyColours();
+}
+
+void KitEditor::wheelEvent(QWheelEvent* event) {
+  // The wheel scrolls, with Ctrl as well: the widget would zoom.
+  QAbstractScrollArea::wheelEvent(event);
 }
 
 void KitEditor::reportChange() {
   if (!settingText_) core::postEvent({EVENT_GADGET, control_, window_, 0});
 }
 
-void KitEditor::onModified(int position, int type, const char* text, int length) {
+void KitEditor::onModified(long position, int type, const char* text, long length) {
   if (settingText_) return;
   reportChange();
   if (!QAccessible::isActive()) return;
@@ -241,11 +293,11 @@ void KitEditor::keyPressEvent(QKeyEvent* event) {
     QKeyEvent bare(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                    event->nativeVirtualKey(), event->nativeModifiers(), QString(),
                    event->isAutoRepeat(), event->count());
-    QsciScintillaBase::keyPressEvent(&bare);
+    ScintillaEditBase::keyPressEvent(&bare);
     event->setAccepted(bare.isAccepted());
     return;
   }
-  QsciScintillaBase::keyPressEvent(event);
+  ScintillaEditBase::keyPressEvent(event);
 }
 
 void KitEditor::wakeCaret() {
@@ -265,6 +317,9 @@ void KitEditor::applyCaretPeriod() {
 }
 
 bool KitEditor::event(QEvent* event) {
+  // NOTE: the widget handles key presses before QWidget::event, which drops
+  // them while the widget is disabled.
+  if (event->type() == QEvent::KeyPress && !isEnabled()) return QAbstractScrollArea::event(event);
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
@@ -278,16 +333,16 @@ bool KitEditor::event(QEvent* event) {
     default:
       break;
   }
-  return QsciScintillaBase::event(event);
+  return ScintillaEditBase::event(event);
 }
 
 void KitEditor::focusInEvent(QFocusEvent* event) {
-  QsciScintillaBase::focusInEvent(event);
+  ScintillaEditBase::focusInEvent(event);
   reportChange();
 }
 
 void KitEditor::focusOutEvent(QFocusEvent* event) {
-  QsciScintillaBase::focusOutEvent(event);
+  ScintillaEditBase::focusOutEvent(event);
   reportChange();
 }
 
@@ -300,8 +355,10 @@ QVariant KitEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImTextAfterCursor:
     case Qt::ImCurrentSelection:
       break;
-    default:
-      return QsciScintillaBase::inputMethodQuery(query);
+    default: {
+      const QVariant answer = ScintillaEditBase::inputMethodQuery(query);
+      return answer.isValid() ? answer : QAbstractScrollArea::inputMethodQuery(query);
+    }
   }
   const long caret = SendScintilla(SCI_GETCURRENTPOS);
   const long anchor = SendScintilla(SCI_GETANCHOR);

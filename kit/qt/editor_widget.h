@@ -2,8 +2,9 @@
 // that it behaves like the system's multi-line text field.
 #pragma once
 
-#include <Qsci/qsciscintillabase.h>
+#include <ScintillaEditBase.h>
 
+#include <QColor>
 #include <QTimer>
 
 #include <string_view>
@@ -12,10 +13,23 @@
 
 namespace kit::qt {
 
-class KitEditor : public QsciScintillaBase {
+class KitEditor : public ScintillaEditBase {
  public:
   KitEditor(int control, int window, QWidget* parent);
   ~KitEditor() override;
+
+  // Messages to the widget; colours go as Scintilla's 0xBBGGRR.
+  long SendScintilla(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+  // A literal 0 would be a null string as well.
+  long SendScintilla(unsigned int message, int wParam) const;
+  long SendScintilla(unsigned int message, long wParam) const;
+  long SendScintilla(unsigned int message, unsigned long wParam, const void* lParam) const;
+  long SendScintilla(unsigned int message, const char* lParam) const;
+  long SendScintilla(unsigned int message, unsigned long wParam, const QColor& colour) const;
+  long SendScintilla(unsigned int message, const QColor& colour) const;
+  // SCI_GETTEXTRANGE: the bytes from `from` to `to`, and a zero, into `text`.
+  long SendScintilla(unsigned int message, long from, long to, char* text) const;
+  void* SendScintillaPtrResult(unsigned int message) const;
 
   int control() const { return control_; }
   bool isEditable() const;
@@ -36,6 +50,7 @@ class KitEditor : public QsciScintillaBase {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   bool event(QEvent* event) override;
 
@@ -49,7 +64,8 @@ class KitEditor : public QsciScintillaBase {
   void bindTextFieldKeys();
   void applyColours();
   void reportChange();
-  void onModified(int position, int type, const char* text, int length);
+  void onNotify(const Scintilla::NotificationData& notice);
+  void onModified(long position, int type, const char* text, long length);
   void wakeCaret();
   void applyCaretPeriod();
 

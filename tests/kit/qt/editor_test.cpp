@@ -74,8 +74,7 @@ TEST_F(EditorText, LargeTextsComeBackWholeWhateverTheirCharacters) {
     EXPECT_EQ(read.size(), expected.size()) << row.what;
     EXPECT_TRUE(read == expected) << row.what;
     // Reading back turns any break into CR LF; the widget must hold them so.
-    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETLENGTH),
-              static_cast<long>(core::toUtf8(read).size()))
+    EXPECT_EQ(editor().SendScintilla(SCI_GETLENGTH), static_cast<long>(core::toUtf8(read).size()))
         << row.what;
   }
 }
@@ -103,13 +102,13 @@ TEST_F(EditorText, SettingShowsTheStartAtTheLeftEdge) {
   QTest::keyClick(&editor(), Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(&editor(), Qt::Key_Up);
   pump();
-  ASSERT_GT(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
+  ASSERT_GT(editor().SendScintilla(SCI_GETFIRSTVISIBLELINE), 0);
 
   setControlText(ruvo::EDITOR_GADGET, text);
   pump();
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0);
+  EXPECT_EQ(editor().SendScintilla(SCI_GETFIRSTVISIBLELINE), 0);
+  EXPECT_EQ(editor().SendScintilla(SCI_GETXOFFSET), 0);
+  EXPECT_EQ(editor().SendScintilla(SCI_GETCURRENTPOS), 0);
 }
 
 // Holds the process's address space to its present size plus some room
@@ -220,7 +219,7 @@ TEST_F(EditorEvents, KeysAFieldDoesNotHaveDoNothing) {
       {Qt::Key_Plus, Qt::ControlModifier}, {Qt::Key_K, Qt::AltModifier}};
   for (const auto& [key, modifiers] : keys) QTest::keyClick(&editor(), key, modifiers);
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"one\r\ntwo");
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
+  EXPECT_EQ(editor().SendScintilla(SCI_GETZOOM), 0);
 
   // Undo and redo are the field's own.
   QTest::keyClick(&editor(), Qt::Key_End, Qt::ControlModifier);

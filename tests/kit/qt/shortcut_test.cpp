@@ -20,7 +20,7 @@ std::vector<int> menuCommands(const std::vector<core::Event>& events) {
 TEST_F(Shortcuts, CtrlCIsTheEditorsCopyUntilBoundThenTheCommand) {
   focusEditor();
   setControlText(ruvo::EDITOR_GADGET, u"whole text");
-  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, 5L);  // "whole"
+  editor().SendScintilla(SCI_SETSEL, 0UL, 5L);  // "whole"
   QTest::keyClick(&editor(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(menuCommands(events()).empty());
   EXPECT_EQ(clipboardContents(), u"whole");
@@ -73,13 +73,13 @@ TEST_F(Shortcuts, BindingAnUnknownWindowFails) {
 TEST_F(Shortcuts, TabInTheEditorTypesOneTabEvenOverASelection) {
   focusEditor();
   setControlText(ruvo::EDITOR_GADGET, u"ab");
-  editor().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1L);
+  editor().SendScintilla(SCI_GOTOPOS, 1L);
   QTest::keyClick(&editor(), Qt::Key_Tab);
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"a\tb");
 
   // Across lines the widget would indent them; the field replaces them.
   setControlText(ruvo::EDITOR_GADGET, u"one\ntwo\nthree");
-  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 1UL, 10L);  // "ne\r\ntwo\r\n"
+  editor().SendScintilla(SCI_SETSEL, 1UL, 10L);  // "ne\r\ntwo\r\n"
   QTest::keyClick(&editor(), Qt::Key_Tab);
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"o\tthree");
   EXPECT_TRUE(menuCommands(events()).empty());

@@ -118,9 +118,9 @@ TEST_F(Window, FontHeightFollowsTheScreenResolution) {
   EXPECT_EQ(font->family(), QStringLiteral("Comic Sans MS"));
   EXPECT_EQ(font->weight(), QFont::Normal);
   // The editor shows it at that size: 15 points.
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL,
-                                   static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT)),
-            std::lround((15 * dpi + 36) / 72 * 7200.0 / dpi));
+  EXPECT_EQ(
+      editor().SendScintilla(SCI_STYLEGETSIZEFRACTIONAL, static_cast<unsigned long>(STYLE_DEFAULT)),
+      std::lround((15 * dpi + 36) / 72 * 7200.0 / dpi));
   EXPECT_EQ(nativeFontHandle(77), nullptr);
 }
 
