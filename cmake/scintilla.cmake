@@ -1,17 +1,22 @@
 # Scintilla's own Qt widget (ScintillaEditBase) as a static library, built
 # from the tree that scripts/fetch-scintilla.sh fetches, checks and patches
 # into the build folder. A changed patch series configures again, which
-# unpacks and patches a fresh tree.
-set(RUVO_SCINTILLA_PATCHES ${PROJECT_SOURCE_DIR}/patches/scintilla)
-file(GLOB scintilla_patch_files CONFIGURE_DEPENDS ${RUVO_SCINTILLA_PATCHES}/*)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${scintilla_patch_files} ${PROJECT_SOURCE_DIR}/scripts/fetch-scintilla.sh)
-execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-scintilla.sh ${CMAKE_BINARY_DIR}
-                RESULT_VARIABLE scintilla_fetched)
-if(NOT scintilla_fetched EQUAL 0)
-  message(FATAL_ERROR "Scintilla's source could not be fetched, checked or patched")
+# unpacks and patches a fresh tree. RUVO_SCINTILLA_DIR names a tree to build
+# as it is instead, for working on the patches.
+set(RUVO_SCINTILLA_DIR "" CACHE PATH "A Scintilla tree to build as it is (default: fetched)")
+if(RUVO_SCINTILLA_DIR)
+  set(SCINTILLA_DIR ${RUVO_SCINTILLA_DIR})
+else()
+  file(GLOB scintilla_patch_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/patches/scintilla/*)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${scintilla_patch_files} ${PROJECT_SOURCE_DIR}/scripts/fetch-scintilla.sh)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-scintilla.sh ${CMAKE_BINARY_DIR}
+                  RESULT_VARIABLE scintilla_fetched)
+  if(NOT scintilla_fetched EQUAL 0)
+    message(FATAL_ERROR "Scintilla's source could not be fetched, checked or patched")
+  endif()
+  set(SCINTILLA_DIR ${CMAKE_BINARY_DIR}/scintilla)
 endif()
-set(SCINTILLA_DIR ${CMAKE_BINARY_DIR}/scintilla)
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets Core5Compat)
 
