@@ -146,8 +146,8 @@ TEST_F(EditorText, ATextTheWidgetCannotTakeLeavesTheOldOne) {
   Text old;
   for (int line = 0; line < 200; ++line) old += u"an old line\n";
   ASSERT_NE(setControlText(ruvo::EDITOR_GADGET, old), 0);
-  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 30L, 25L);
-  editor().SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 50L);
+  editor().SendScintilla(SCI_SETSEL, 30L, 25L);
+  editor().SendScintilla(SCI_SETFIRSTVISIBLELINE, 50L);
   pump();
   Text large(std::size_t{256} << 20, u'a');
   AddressSpaceCap cap(std::size_t{64} << 20);
@@ -156,9 +156,9 @@ TEST_F(EditorText, ATextTheWidgetCannotTakeLeavesTheOldOne) {
   cap.lift();
   EXPECT_EQ(taken, 0);
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), core::withCrLfBreaks(old));
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 30);
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 25);
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 50);
+  EXPECT_EQ(editor().SendScintilla(SCI_GETANCHOR), 30);
+  EXPECT_EQ(editor().SendScintilla(SCI_GETCURRENTPOS), 25);
+  EXPECT_EQ(editor().SendScintilla(SCI_GETFIRSTVISIBLELINE), 50);
   // And it goes on taking texts that fit.
   EXPECT_NE(setControlText(ruvo::EDITOR_GADGET, u"after"), 0);
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"after");
