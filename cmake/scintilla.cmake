@@ -41,6 +41,3 @@ target_include_directories(scintilla_qt SYSTEM PUBLIC
                            ${SCINTILLA_DIR}/include ${SCINTILLA_DIR}/src ${scintilla_qt})
 target_compile_definitions(scintilla_qt PUBLIC SCINTILLA_QT=1 PRIVATE MAKING_LIBRARY=1)
 target_link_libraries(scintilla_qt PUBLIC Qt6::Widgets Qt6::Core5Compat)
-
-# Its licence goes with the program.
-install(FILES ${SCINTILLA_DIR}/License.txt DESTINATION share/doc/ruvo RENAME scintilla-license.txt)

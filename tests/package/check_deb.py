@@ -64,7 +64,7 @@ class DebianPackage(unittest.TestCase):
         # dpkg-shlibdeps found the libraries the binary links, with versions.
         depends = self.field("Depends")
         for library in ("libc6 (>=", "libqt6core6 (>=", "libqt6gui6 (>=", "libqt6widgets6 (>=",
-                        "libqscintilla2-qt6-"):
+                        "libqt6core5compat6 (>="):
             self.assertIn(library, depends)
         self.assertIn("qt6-translations-l10n", self.field("Recommends"))
 
@@ -79,7 +79,6 @@ class DebianPackage(unittest.TestCase):
             "/usr/share/man/man1/ruvo.1.gz",
             "/usr/share/doc/ruvo/copyright",
             "/usr/share/doc/ruvo/changelog.gz",
-            "/usr/share/lintian/overrides/ruvo",
         } | {"/usr/share/icons/hicolor/%dx%d/apps/ruvo.png" % (s, s) for s in ICON_SIZES}
         self.assertEqual(files, expected)
         for line in listing.splitlines():
