@@ -7,8 +7,10 @@
 # (patches/scintilla/series) applied. Safe to run again: the checked archive
 # is kept in build/downloads, and a tree patched with the same series is
 # left as it is.
-#   scripts/fetch-scintilla.sh           fetch and check only
-#   scripts/fetch-scintilla.sh FOLDER    and unpack into FOLDER/scintilla
+#   scripts/fetch-scintilla.sh                    fetch and check only
+#   scripts/fetch-scintilla.sh FOLDER             and unpack into FOLDER/scintilla
+#   scripts/fetch-scintilla.sh FOLDER upstream    or into FOLDER/scintilla-upstream,
+#                                                 with none of our patches
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 downloads="$root/build/downloads"
@@ -102,10 +104,14 @@ fi
 [ $# -ge 1 ] || exit 0
 tree="$1/scintilla"
 series=()
-while read -r name; do
-  [ -n "$name" ] && [ "${name:0:1}" != "#" ] && series+=("$patches/$name")
-done <"$patches/series"
-stamp="$( (echo "$sha256"; cat "$patches/series" "${series[@]}") | sha256sum | cut -d' ' -f1)"
+if [ "${2:-}" = upstream ]; then
+  tree="$1/scintilla-upstream"
+else
+  while read -r name; do
+    [ -n "$name" ] && [ "${name:0:1}" != "#" ] && series+=("$patches/$name")
+  done <"$patches/series"
+fi
+stamp="$( (echo "$sha256"; cat "${series[@]}" /dev/null) | sha256sum | cut -d' ' -f1)"
 if [ -f "$tree/.ruvo-patched" ] && [ "$(cat "$tree/.ruvo-patched")" = "$stamp" ]; then
   exit 0
 fi
