@@ -1,7 +1,6 @@
-// The editor's own accessibility interface. The widget's bridge converts
-// between byte positions and character offsets from the document's start
-// on every insertion and caret move, whether or not a screen reader listens;
-// this one converts only when a screen reader asks.
+// The editor's own accessibility interface, as Scintilla's widget has none.
+// It converts between byte positions and character offsets from the
+// document's start only when a screen reader asks.
 #include <QAccessibleWidget>
 #include <QStringDecoder>
 

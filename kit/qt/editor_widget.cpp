@@ -74,14 +74,8 @@ long colourValue(const QColor& colour) {
 }
 
 // The caret stops blinking after this long without input, as the desktop's
-// text fields do; each blink repaints the caret's line, which costs time in
-// proportion to its length.
+// text fields do.
 constexpr int CARET_BLINK_MILLISECONDS = 10000;
-
-// NOTE: the widget paints a line by walking all of its characters, twice,
-// however little of it shows: about 12 ms per megabyte on each blink. On a
-// line longer than this the caret stays lit instead of blinking.
-constexpr long LONG_LINE_BYTES = 1 << 16;
 
 // Input methods read the text around the caret; the widget would hand them
 // the caret's whole line, which can be megabytes long.
@@ -149,7 +143,6 @@ void KitEditor::onNotify(const Scintilla::NotificationData& notice) {
       break;
     case SCN_UPDATEUI: {
       const int updated = static_cast<int>(notice.updated);
-      if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) applyCaretPeriod();
       if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive()) {
         QAccessibleTextCursorEvent moved(this, offsetOf(SendScintilla(SCI_GETCURRENTPOS)));
         QAccessible::updateAccessibility(&moved);
@@ -306,11 +299,8 @@ void KitEditor::wakeCaret() {
 }
 
 void KitEditor::applyCaretPeriod() {
-  const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS));
-  const bool blinks =
-      caretTimeout_.isActive() && SendScintilla(SCI_LINELENGTH, line) <= LONG_LINE_BYTES;
   // A period of 0 leaves the caret lit; setting a new period repaints its line.
-  const int period = blinks ? QApplication::cursorFlashTime() / 2 : 0;
+  const int period = caretTimeout_.isActive() ? QApplication::cursorFlashTime() / 2 : 0;
   if (period == caretPeriod_) return;
   caretPeriod_ = period;
   SendScintilla(SCI_SETCARETPERIOD, period);

@@ -121,6 +121,7 @@ namespace kit::backend {
 
 void releaseSharedResources() {
   qt::removeShortcutTranslation();
+  // The controls' shared resources: the editors' accessibility interface.
   qt::releaseEditorResources();
 }
 

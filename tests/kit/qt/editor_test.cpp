@@ -186,6 +186,18 @@ TEST_F(EditorEvents, SettingTextQueuesNothingButTypingDoes) {
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"set by the program\r\nsecond line!");
 }
 
+// The caret blinks after input however long its line is.
+TEST_F(EditorEvents, TheCaretBlinksOnLinesOfAnyLength) {
+  focusEditor();
+  for (const std::size_t length : {std::size_t{10}, std::size_t{1} << 20}) {
+    setControlText(ruvo::EDITOR_GADGET, Text(length, u'w'));
+    QTest::keyClick(&editor(), Qt::Key_End);
+    pump();
+    EXPECT_EQ(editor().SendScintilla(SCI_GETCARETPERIOD), QApplication::cursorFlashTime() / 2)
+        << length << " units";
+  }
+}
+
 TEST_F(EditorEvents, FocusChangesAreReported) {
   editor().setFocus(Qt::MouseFocusReason);
   std::vector<core::Event> gained = events();
