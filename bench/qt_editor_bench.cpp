@@ -4,7 +4,10 @@
 // window uses per second while the caret blinks. Runs on a display of its own:
 //
 //   cmake --preset bench && cmake --build --preset bench --target qt_editor_bench
-//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle]...
+//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle|file=PATH]...
+//
+// file=PATH reads PATH as the program's Open does and shows it, timing the
+// read and the rest apart.
 #include <time.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -152,8 +155,33 @@ void idle() {
               used * 1000.0 / IDLE_MILLISECONDS);
 }
 
+void file(const char* path) {
+  KitEditor& editor = freshEditor();
+  constexpr int SLOT = 1;
+  QElapsedTimer timer;
+  timer.start();
+  kit::Text name;
+  for (const char* p = path; *p; ++p) name += static_cast<char16_t>(static_cast<unsigned char>(*p));
+  if (kit::openForReading(SLOT, name) == 0) {
+    std::fprintf(stderr, "cannot open %s\n", path);
+    return;
+  }
+  kit::Text text = kit::readAllText(SLOT, kit::READ_TO_END);
+  kit::releaseFile(SLOT);
+  const double read = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  timer.restart();
+  kit::setControlText(ruvo::EDITOR_GADGET, std::move(text));
+  const double set = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  timer.restart();
+  show(editor);
+  std::printf("%s: read in %.0f ms, set in %.0f ms, shown in %.0f ms\n", path, read, set,
+              static_cast<double>(timer.nsecsElapsed()) / 1e6);
+}
+
 void run(const char* name) {
-  if (std::strcmp(name, "single") == 0)
+  if (std::strncmp(name, "file=", 5) == 0)
+    file(name + 5);
+  else if (std::strcmp(name, "single") == 0)
     single();
   else if (std::strcmp(name, "many") == 0)
     many();

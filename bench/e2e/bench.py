@@ -17,7 +17,9 @@ editor and each run:
   save       the 100 MB text through the save dialog, until the file has
              its full size on disk
   typing     key press to the character on screen (xprobe type) at the end
-             of a 64 MB text and at the start of a 1 MB single line
+             of a 64 MB text and of a 10 MB single line, and at the start
+             of a 1 MB single line, a 1 MB single line of CJK text and a
+             100 MB single line
 
 "Idle again" means the CPU time of the editor, of the X server (which draws
 what the editor sends) and of wineserver under Wine grew by at most
@@ -74,7 +76,7 @@ def run_editor(key, args, files, out, lane):
                     ed.close()
                 log("run %d start-up %s" % (run + 1, {k: results.get(k, [None])[-1] for k in
                                                       ("startup", "rss_kb", "idle_unfocused", "idle_caret")}))
-        for fkey in ("10MB", "100MB", "100MB-utf8", "10MB-line"):
+        for fkey in ("10MB", "100MB", "100MB-utf8", "10MB-line", "100MB-line", "1GB"):
             if "open" not in phases or fkey not in args.files.split(","):
                 continue
             for run in range(args.runs):
@@ -97,7 +99,12 @@ def run_editor(key, args, files, out, lane):
                     # run as failed and try the next one.
                     log("open %s: %s" % (fkey, e))
                     results.setdefault("open:" + fkey, []).append("fail")
-        for tkey, fkey, at_end in (("64MB", "64MB", True), ("1MB-line", "1MB-line", False)):
+        for tkey, fkey, at_end in (("64MB", "64MB", True), ("1MB-line", "1MB-line", False),
+                                   ("10MB-line-end", "10MB-line", True),
+                                   ("1MB-cjk-line", "1MB-cjk-line", False),
+                                   ("100MB-line", "100MB-line", False)):
+            if tkey not in args.typing.split(","):
+                continue
             if "typing" not in phases:
                 break
             for run in range(args.runs):
@@ -132,7 +139,10 @@ def main():
     ap.add_argument("--only", default="ruvo,ruvo-wine,featherpad,l3afpad,mousepad,geany,wine-notepad")
     ap.add_argument("--phases", default="startup,open,save,typing")
     ap.add_argument("--wineprefix-base", default=None)
-    ap.add_argument("--files", default="10MB,100MB,100MB-utf8,10MB-line", help="which files to open")
+    ap.add_argument("--files", default="10MB,100MB,100MB-utf8,10MB-line,100MB-line,1GB",
+                    help="which files to open")
+    ap.add_argument("--typing", default="64MB,1MB-line,10MB-line-end,1MB-cjk-line,100MB-line",
+                    help="which texts to type into")
     args = ap.parse_args()
     args.work = tempfile.mkdtemp(prefix="ruvo-e2e-", dir=args.work)
     try:

@@ -32,17 +32,21 @@ def make_files(folder):
         return path
 
     one_line = ascii_block.replace(b"\r\n", b" ")
+    cjk_line = "日本語のテキストと中文的文字が混在して表示される一行です。".encode() * 64
     files = {
         "10MB": write("ascii-10mb.txt", ascii_block, 10_000_000),
         "100MB": write("ascii-100mb.txt", ascii_block, 100_000_000),
         "100MB-utf8": write("mixed-100mb.txt", mixed_block, 100_000_000),
         "10MB-line": write("line-10mb.txt", one_line, 10_000_000),
+        "100MB-line": write("line-100mb.txt", one_line, 100_000_000),
+        "1GB": write("ascii-1gb.txt", ascii_block, 1_000_000_000),
         "64MB": write("ascii-64mb.txt", ascii_block, 64_000_000),
         "1MB-line": write("line-1mb.txt", one_line, 1_000_000),
+        "1MB-cjk-line": write("line-cjk-1mb.txt", cjk_line, 999_999),
     }
     # Whole lines only, so the sizes above are approximate but every line
     # ends in CR LF.
-    for key in ("10MB", "100MB", "64MB", "100MB-utf8"):
+    for key in ("10MB", "100MB", "64MB", "100MB-utf8", "1GB"):
         path = files[key]
         with open(path, "rb+") as f:
             data_end = os.path.getsize(path)

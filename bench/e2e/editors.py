@@ -7,7 +7,8 @@ import subprocess
 import tempfile
 import time
 
-from measures import CAP, IDLE_SLACK, IDLE_WINDOW, SAMPLE, Capped, Failed, pids_named, status_kb, task_cpu
+from measures import (CAP, IDLE_SLACK, IDLE_WINDOW, MEMORY_CAP_KB, SAMPLE, Capped, Failed, MemoryCapped, pids_named,
+                      status_kb, task_cpu)
 
 MENU_BAR_ROWS = 28  # the window's top rows, where its menu bar lies above the editor
 EDITOR_TEXT_AREA = (20, 40, 380, 50)  # the first lines of the editor, from that corner
@@ -97,6 +98,8 @@ class Editor:
                 return first[0] - since
             if now - since > cap:
                 raise Capped()
+            if (status_kb(self.pid, "VmRSS") or 0) > MEMORY_CAP_KB:
+                raise MemoryCapped()
             if len(samples) > 400:
                 samples = samples[-200:]
 

@@ -5,12 +5,19 @@ failed (Failed)."""
 import os
 
 CAP = 120.0
+# An editor past this much resident memory is stopped: several of them at
+# once on the largest files would exhaust the machine's.
+MEMORY_CAP_KB = 4_000_000
 IDLE_WINDOW = 0.3
 IDLE_SLACK = 0.015
 SAMPLE = 0.01
 
 
 class Capped(Exception):
+    pass
+
+
+class MemoryCapped(Capped):
     pass
 
 

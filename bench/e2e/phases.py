@@ -6,7 +6,7 @@ import statistics
 import time
 
 from documents import warm
-from measures import Capped, Failed, status_kb
+from measures import Capped, Failed, MemoryCapped, status_kb
 
 
 def phase_startup(ed, results):
@@ -48,8 +48,8 @@ def phase_open(ed, key, path, results, save_to=None, size=None):
                     os.unlink(save_to)
                 except OSError:
                     pass
-    except Capped:
-        results.setdefault("open:" + key, []).append(None)
+    except Capped as e:
+        results.setdefault("open:" + key, []).append("memory" if isinstance(e, MemoryCapped) else None)
         results.setdefault("peak:" + key, []).append(status_kb(ed.pid, "VmHWM") if ed.pid else None)
         raise
     finally:

@@ -33,9 +33,16 @@ ROWS = [
     ("peak:100MB-utf8", "peak memory, 100 MB UTF-8", "kb"),
     ("open:10MB-line", "open 10 MB single line", "s"),
     ("peak:10MB-line", "peak memory, 10 MB line", "kb"),
+    ("open:100MB-line", "open 100 MB single line", "s"),
+    ("peak:100MB-line", "peak memory, 100 MB line", "kb"),
+    ("open:1GB", "open 1 GB ASCII lines", "s"),
+    ("peak:1GB", "peak memory, 1 GB", "kb"),
     ("save", "save 100 MB", "s"),
     ("type:64MB", "key to screen, end of 64 MB text", "ms"),
     ("type:1MB-line", "key to screen, 1 MB single line", "ms"),
+    ("type:10MB-line-end", "key to screen, end of 10 MB single line", "ms"),
+    ("type:1MB-cjk-line", "key to screen, 1 MB single line of CJK", "ms"),
+    ("type:100MB-line", "key to screen, 100 MB single line", "ms"),
 ]
 
 
@@ -55,6 +62,8 @@ def cell(values, kind):
         return "n/a", None
     if any(v == "slow" for v in values):
         return "not there in 120 s", None
+    if any(v == "memory" for v in values):
+        return "stopped past 4 GB", None
     failed = sum(1 for v in values if v == "fail")
     if failed:
         rest = [v for v in values if isinstance(v, (int, float))]
@@ -109,12 +118,12 @@ def chart(data, keys, path):
     """Two bar panels: open times (log scale, capped runs at the cap) and
     peak memory, per file and editor."""
     files = [("10MB", "10 MB"), ("100MB", "100 MB"), ("100MB-utf8", "100 MB UTF-8"),
-             ("10MB-line", "10 MB line")]
+             ("10MB-line", "10 MB line"), ("100MB-line", "100 MB line"), ("1GB", "1 GB")]
 
     def open_cell(vals):
         good = [v for v in vals if isinstance(v, (int, float))]
         # Failed runs are left out; an editor with no good run has no bar.
-        if any(v is None for v in vals):
+        if any(v is None or v == "memory" for v in vals):
             return "%.3f" % CAP
         return "%.3f" % statistics.median(good) if good else "nan"
 
@@ -159,7 +168,7 @@ set ylabel 'peak memory, MB (VmHWM)'
 plot {mem}
 unset multiplot
 """.format(out=path, open=plots(dat), mem=plots(mem),
-           title="Opening files: Ruvo and peers (medians; capped runs drawn at 120 s, failed runs left out)")
+           title="Opening files: Ruvo and peers (medians; runs stopped at 120 s or 4 GB drawn at 120 s, failed runs left out)")
         subprocess.run(["gnuplot"], input=script.encode(), check=True)
 
 
