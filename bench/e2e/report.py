@@ -168,7 +168,8 @@ set ylabel 'peak memory, MB (VmHWM)'
 plot {mem}
 unset multiplot
 """.format(out=path, open=plots(dat), mem=plots(mem),
-           title="Opening files: Ruvo and peers (medians; runs stopped at 120 s or 4 GB drawn at 120 s, failed runs left out)")
+           title="Opening files: Ruvo and peers (medians; runs stopped at 120 s or 4 GB drawn at 120 s, "
+                 "failed runs left out)")
         subprocess.run(["gnuplot"], input=script.encode(), check=True)
 
 
