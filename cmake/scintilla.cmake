@@ -46,6 +46,9 @@ function(ruvo_scintilla_library name dir)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} SYSTEM PUBLIC ${dir}/include ${dir}/src ${qt})
   target_compile_definitions(${name} PUBLIC SCINTILLA_QT=1 PRIVATE MAKING_LIBRARY=1)
+  # NOTE: Scintilla 5.3.3's Qt layer still calls Qt 5 names that Qt 6 marks
+  # deprecated; that is upstream's code, kept as it is.
+  target_compile_options(${name} PRIVATE -Wno-deprecated-declarations)
   target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Core5Compat)
 endfunction()
 

@@ -64,19 +64,19 @@ HeldFile::~HeldFile() {
   if (process_ > 0) ::waitpid(static_cast<pid_t>(process_), nullptr, 0);
 }
 
-std::string asOrdinaryUser(const std::function<std::string()>& body) {
+namespace {
+
+// Runs `body` in a forked child once `prepare` has succeeded there, and
+// returns what the child said: the body's text, `refusal` when preparing
+// failed, and a note when the child ended by a signal.
+std::string inChild(const std::function<bool()>& prepare, const char* refusal,
+                    const std::function<std::string()>& body) {
   int result[2];
   if (::pipe(result) != 0) return "(no pipe)";
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(result[0]);
-    std::string said;
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(NOGROUP) != 0 || ::setuid(NOBODY) != 0)) {
-      said = "(could not drop to nobody)";
-    } else {
-      said = body();
-    }
+    const std::string said = prepare() ? body() : std::string(refusal);
     (void)!::write(result[1], said.data(), said.size());
     ::_exit(0);
   }
@@ -88,8 +88,21 @@ std::string asOrdinaryUser(const std::function<std::string()>& body) {
     if (got > 0) said.append(piece, static_cast<std::size_t>(got));
   }
   ::close(result[0]);
-  if (child > 0) ::waitpid(child, nullptr, 0);
+  int how = 0;
+  if (child > 0) ::waitpid(child, &how, 0);
+  if (!WIFEXITED(how)) said += "(the child ended by signal " + std::to_string(WTERMSIG(how)) + ")";
   return said;
+}
+
+}  // namespace
+
+std::string asOrdinaryUser(const std::function<std::string()>& body) {
+  return inChild(
+      [] {
+        return ::geteuid() != 0 ||
+               (::setgroups(0, nullptr) == 0 && ::setgid(NOGROUP) == 0 && ::setuid(NOBODY) == 0);
+      },
+      "(could not drop to nobody)", body);
 }
 
 // The child always drops to an unprivileged user, or says it could not.
@@ -144,37 +157,16 @@ SpecialFiles::~SpecialFiles() {
 
 std::optional<std::string> withMemoryLimit(std::size_t extraBytes,
                                            const std::function<std::string()>& body) {
-  int result[2];
-  if (::pipe(result) != 0) return "(no pipe)";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(result[0]);
-    std::string said;
-    std::ifstream status("/proc/self/statm");
-    std::size_t pages = 0;
-    status >> pages;
-    const rlimit limit{pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + extraBytes,
-                       RLIM_INFINITY};
-    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
-      said = "(no memory limit)";
-    } else {
-      said = body();
-    }
-    (void)!::write(result[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(result[1]);
-  std::string said;
-  char piece[256];
-  ssize_t got;
-  while ((got = ::read(result[0], piece, sizeof piece)) > 0 || (got < 0 && errno == EINTR)) {
-    if (got > 0) said.append(piece, static_cast<std::size_t>(got));
-  }
-  ::close(result[0]);
-  int how = 0;
-  if (child > 0) ::waitpid(child, &how, 0);
-  if (!WIFEXITED(how)) said += "(the child ended by signal " + std::to_string(WTERMSIG(how)) + ")";
-  return said;
+  return inChild(
+      [extraBytes] {
+        std::ifstream status("/proc/self/statm");
+        std::size_t pages = 0;
+        status >> pages;
+        const rlimit limit{pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + extraBytes,
+                           RLIM_INFINITY};
+        return pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+      },
+      "(no memory limit)", body);
 }
 
 bool makeHidden(const fs::path&) { return false; }
