@@ -22,8 +22,10 @@ as_root() {
 }
 
 scripts/setup.sh all
+# A CJK font, so that the line of CJK text is drawn with glyphs rather than
+# left blank.
 wanted=(featherpad l3afpad mousepad geany gnuplot-nox libx11-dev libxdamage-dev libxtst-dev
-        x11-utils xdotool openbox dbus-daemon xvfb)
+        x11-utils xdotool openbox dbus-daemon xvfb fonts-wqy-microhei)
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
