@@ -32,11 +32,8 @@ class Display:
     def _start(self):
         self.xvfb, self.name = x_session.start_xvfb(1280, 1024)
         self.home = tempfile.mkdtemp(prefix="home-", dir=self.work)
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
-                               env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        bus, self.bus_address = x_session.start_session_bus(self.env())
         self.procs.append(bus)
-        self.bus_address = driver.read_line(bus.stdout.fileno(), driver.TIMEOUT,
-                                            "the session bus to start")
         self.procs.append(x_session.start_openbox(self.env()))
         # The decoy that takes the focus away from the editor.
         probe = self.start_map_probe(10)

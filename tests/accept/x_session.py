@@ -61,6 +61,13 @@ def start_xvfb(width, height, die_with_parent=False):
     return xvfb, ":" + number
 
 
+def start_session_bus(env):
+    """A private D-Bus session bus; returns its process and its address."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return bus, read_line(bus.stdout.fileno(), TIMEOUT, "the session bus to start")
+
+
 def start_openbox(env, die_with_parent=False):
     """openbox on the display that env names, once it manages windows."""
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
@@ -104,10 +111,7 @@ class XSession:
 
     def _start(self):
         self.xvfb, self.display = start_xvfb(self.width, self.height, die_with_parent=True)
-        self.bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
-            env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.bus_address = read_line(self.bus.stdout.fileno(), TIMEOUT, "the session bus to start")
+        self.bus, self.bus_address = start_session_bus(self.env())
         self.wm = start_openbox(self.env(), die_with_parent=True)
         # Starting the accessibility bus here keeps its launch out of the
         # first program's start-up.

@@ -47,11 +47,7 @@ void expectWritten(const Text& text, const std::string& what) {
   EXPECT_TRUE(fromWidgetUtf8(written.bytes) == fromUtf8(written.bytes)) << what;
 }
 
-Text repeated(std::u16string_view piece, std::size_t times) {
-  Text text;
-  for (std::size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
+using editor_contract::repeated;
 
 // Appended in turn rather than with operator+, about which GCC 12 warns
 // wrongly for 32-bit targets.

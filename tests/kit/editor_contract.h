@@ -2,11 +2,21 @@
 // one table, run against each real widget and against the core's rules.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "kit/kit.h"
 
 namespace editor_contract {
+
+// A piece of text that many times over, for the large texts of the tables.
+inline kit::Text repeated(std::u16string_view piece, std::size_t times) {
+  kit::Text text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
 
 struct LineBreakCase {
   const char* what;

@@ -41,12 +41,7 @@ TEST_F(EditorText, EveryLineBreakComesBackAsCrLf) {
   }
 }
 
-Text repeated(const Text& piece, std::size_t times) {
-  Text text;
-  text.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
+using editor_contract::repeated;
 
 // A large text's UTF-8 is made in the text's own memory while its bytes
 // stay behind the units still to be read; three-byte characters can catch
