@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "kit/core/objects.h"
+#include "kit/core/parallel_read.h"
 #include "kit/core/utf16.h"
 #include "kit/core/utf8_codec.h"
 #include "kit/kit.h"
@@ -52,8 +53,9 @@ class OpenFile {
   os::NativeFile native_;
   Mode mode_;
   std::array<char, BUFFER_SIZE> buffer_;
-  std::size_t start_ = 0;  // reading: the unread bytes are [start_, end_)
-  std::size_t end_ = 0;    // writing: the waiting bytes are [0, end_)
+  std::size_t start_ = 0;       // reading: the unread bytes are [start_, end_)
+  std::size_t end_ = 0;         // writing: the waiting bytes are [0, end_)
+  std::uint64_t readFrom_ = 0;  // reading: where the next bytes come from
   // Once a write has failed the file has a gap: later bytes are dropped
   // rather than written after it, and every later result says so. A read
   // that failed makes the release report it as well.
@@ -80,14 +82,22 @@ Text OpenFile::readAll() {
   if (mode_ != Mode::Reading || failed_) return Text();
   Text text;
   try {
-    reserveFor(text, native_.remainingSize() + (end_ - start_));
+    const std::uint64_t size = native_.size();
+    if (readFrom_ < size) reserveFor(text, size - readFrom_);
+    // A large file that nobody has read from yet is shared out among threads.
+    if (readFrom_ == 0 && start_ == end_ &&
+        readDocumentInParallel(native_, size, text, parallelReadingForFiles())) {
+      readFrom_ = size;
+      return text;
+    }
     DocumentDecoder decoder(text);
     bool more = decoder.feed(buffer_.data() + start_, end_ - start_);
     start_ = end_ = 0;
     while (more) {
-      const std::ptrdiff_t got = native_.read(buffer_.data(), BUFFER_SIZE);
+      const std::ptrdiff_t got = native_.readAt(readFrom_, buffer_.data(), BUFFER_SIZE);
       if (got == 0) break;
       if (got < 0) throw std::runtime_error("read failed");
+      readFrom_ += static_cast<std::uint64_t>(got);
       more = decoder.feed(buffer_.data(), static_cast<std::size_t>(got));
     }
     decoder.finish();

@@ -256,13 +256,26 @@ Text fromUtf8(std::string_view bytes) {
 }
 
 bool DocumentDecoder::feed(const char* data, std::size_t size) {
+  // Each block's text goes through a small scratch buffer, so the text only
+  // ever holds what was decoded and needs no upper bound in memory. A unit
+  // still waiting for bytes adds at most its own bytes to a block's units.
+  char16_t scratch[FEED_BLOCK + 8];
+  do {
+    const std::size_t block = std::min(size, FEED_BLOCK);
+    char16_t* out = scratch;
+    const bool more = feedInto(data, block, out);
+    text_.append(scratch, static_cast<std::size_t>(out - scratch));
+    if (!more) return false;
+    data += block;
+    size -= block;
+  } while (size > 0);
+  return true;
+}
+
+bool DocumentDecoder::feedInto(const char* data, std::size_t size, char16_t*& out) {
   if (ended_) return false;
   const auto* p = reinterpret_cast<const Byte*>(data);
   const Byte* end = p + size;
-  // Each block's text goes through a small scratch buffer, so the text only
-  // ever holds what was decoded and needs no upper bound in memory.
-  char16_t scratch[FEED_BLOCK + 8];
-  char16_t* out = scratch;
   if (pendingSize_ != 0) {
     const std::size_t taken = std::min(pendingNeed_ - pendingSize_, size);
     std::memcpy(pending_ + pendingSize_, p, taken);
@@ -271,14 +284,8 @@ bool DocumentDecoder::feed(const char* data, std::size_t size) {
     if (pendingSize_ < pendingNeed_) return true;
     pendingSize_ = 0;
     ended_ = !decodeUnit(pending_, pendingNeed_, out);
-    text_.append(scratch, static_cast<std::size_t>(out - scratch));
   }
-  while (p < end && !ended_) {
-    const Byte* blockEnd = p + std::min(static_cast<std::size_t>(end - p), FEED_BLOCK);
-    out = scratch;
-    p = feedBlock(p, blockEnd, end, out);
-    text_.append(scratch, static_cast<std::size_t>(out - scratch));
-  }
+  if (p < end && !ended_) feedBlock(p, end, end, out);
   return !ended_;
 }
 

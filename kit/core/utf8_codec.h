@@ -51,6 +51,12 @@ class DocumentDecoder {
   // ended at a zero byte; later bytes are ignored.
   bool feed(const char* data, std::size_t size);
 
+  // The same into the caller's memory at `out`, which is moved past the
+  // units decoded. Over the decoder's life it never writes more units than
+  // bytes fed, nor past that count even for a moment, so memory that has
+  // room for one unit per byte may be filled in place.
+  bool feedInto(const char* data, std::size_t size, char16_t*& out);
+
   // The end of the file: a unit still waiting for bytes is dropped.
   void finish() { pendingSize_ = 0; }
 

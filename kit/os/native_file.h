@@ -34,15 +34,17 @@ class NativeFile {
 
   bool valid() const { return handle_ != INVALID; }
 
-  // Reads up to `size` bytes. Returns the count, 0 at the end, -1 on error.
-  std::ptrdiff_t read(void* data, std::size_t size);
+  // Reads up to `size` bytes from `offset` bytes into the file. Returns the
+  // count, 0 at or past the end, -1 on error. Several threads may read at
+  // once.
+  std::ptrdiff_t readAt(std::uint64_t offset, void* data, std::size_t size);
 
   // Writes all the bytes; false when any could not be written.
   bool write(const void* data, std::size_t size);
 
-  // The bytes from the system's position to the end, when the file has a
-  // size (0 for pipes and devices). Only a hint for reserving memory.
-  std::uint64_t remainingSize();
+  // The file's size in bytes (0 when the system states none). Only a hint
+  // for reserving memory and sharing out the reading: the file may change.
+  std::uint64_t size();
 
   // Closes the file. False when the system reported an error.
   bool close();

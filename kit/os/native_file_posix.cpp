@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <string>
 
 #include "kit/core/utf8_codec.h"
@@ -101,11 +102,11 @@ NativeFile NativeFile::createForWriting(const Text& path) {
   return NativeFile(claim(fd, true));
 }
 
-std::ptrdiff_t NativeFile::read(void* data, std::size_t size) {
-  if (!valid()) return -1;
+std::ptrdiff_t NativeFile::readAt(std::uint64_t offset, void* data, std::size_t size) {
+  if (!valid() || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return -1;
   ssize_t got;
   do {
-    got = ::read(static_cast<int>(handle_), data, size);
+    got = ::pread(static_cast<int>(handle_), data, size, static_cast<off_t>(offset));
   } while (got < 0 && errno == EINTR);
   return got;
 }
@@ -123,13 +124,11 @@ bool NativeFile::write(const void* data, std::size_t size) {
   return true;
 }
 
-std::uint64_t NativeFile::remainingSize() {
+std::uint64_t NativeFile::size() {
   if (!valid()) return 0;
   struct stat status;
   if (::fstat(static_cast<int>(handle_), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
-  const off_t position = ::lseek(static_cast<int>(handle_), 0, SEEK_CUR);
-  if (position < 0 || position >= status.st_size) return 0;
-  return static_cast<std::uint64_t>(status.st_size - position);
+  return status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
 bool NativeFile::close() {

@@ -49,13 +49,16 @@ NativeFile NativeFile::createForWriting(const Text& path) {
   return NativeFile(fromHandle(onlyDiskFile(file)));
 }
 
-std::ptrdiff_t NativeFile::read(void* data, std::size_t size) {
+std::ptrdiff_t NativeFile::readAt(std::uint64_t offset, void* data, std::size_t size) {
   if (!valid()) return -1;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD got = 0;
   const auto wanted = static_cast<DWORD>(std::min(size, LARGEST_PIECE));
-  if (!ReadFile(asHandle(handle_), data, wanted, &got, nullptr)) {
-    // NOTE: a pipe whose writer has gone reports it as an error; it is the end.
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  if (!ReadFile(asHandle(handle_), data, wanted, &got, &at)) {
+    // NOTE: a read that starts past the end fails with ERROR_HANDLE_EOF.
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
   }
   return static_cast<std::ptrdiff_t>(got);
 }
@@ -73,17 +76,11 @@ bool NativeFile::write(const void* data, std::size_t size) {
   return true;
 }
 
-std::uint64_t NativeFile::remainingSize() {
+std::uint64_t NativeFile::size() {
   if (!valid() || GetFileType(asHandle(handle_)) != FILE_TYPE_DISK) return 0;
   LARGE_INTEGER size;
-  LARGE_INTEGER position;
-  LARGE_INTEGER zero{};
-  if (!GetFileSizeEx(asHandle(handle_), &size) ||
-      !SetFilePointerEx(asHandle(handle_), zero, &position, FILE_CURRENT) ||
-      position.QuadPart >= size.QuadPart) {
-    return 0;
-  }
-  return static_cast<std::uint64_t>(size.QuadPart - position.QuadPart);
+  if (!GetFileSizeEx(asHandle(handle_), &size) || size.QuadPart <= 0) return 0;
+  return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 bool NativeFile::close() {

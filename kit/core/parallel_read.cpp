@@ -1,0 +1,174 @@
+#include "kit/core/parallel_read.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "kit/core/utf8_codec.h"
+#include "kit/os/memory_hints.h"
+
+namespace kit::core {
+namespace {
+
+using Byte = unsigned char;
+
+// Bytes asked of the system at once by each thread.
+constexpr std::size_t READ_PIECE = std::size_t{1} << 18;
+
+// How far past its nominal place a range may start: the first place where
+// a unit of the document starts is always within a few bytes in text, but
+// need not be in arbitrary bytes.
+constexpr std::size_t START_SEARCH = 64;
+
+constexpr std::size_t MOST_THREADS = 8;
+constexpr std::size_t LEAST_RANGE_BYTES = std::size_t{4} << 20;
+
+bool isLeadOfMoreThan(Byte byte, int length) {
+  constexpr Byte FIRST_LEAD[] = {0, 0xC0, 0xE0, 0xF0};
+  return byte >= FIRST_LEAD[length] && byte <= 0xF7;
+}
+
+// Whether a unit starts right after the three bytes at `before`: none of
+// them is a lead byte that takes bytes along up to there or further.
+bool unitStartsAfter(const Byte* before) {
+  return !isLeadOfMoreThan(before[2], 1) && !isLeadOfMoreThan(before[1], 2) &&
+         !isLeadOfMoreThan(before[0], 3);
+}
+
+// The first unit start from `nominal` on, within START_SEARCH bytes and
+// before `size`; 0 when there is none there.
+std::uint64_t unitStartFrom(os::NativeFile& file, std::uint64_t nominal, std::uint64_t size) {
+  Byte bytes[3 + START_SEARCH];
+  const std::uint64_t from = nominal - 3;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof bytes, size - from));
+  const std::ptrdiff_t got = file.readAt(from, bytes, wanted);
+  if (got < 0) throw std::runtime_error("read failed");
+  for (std::ptrdiff_t i = 3; i < got; ++i) {
+    if (unitStartsAfter(bytes + i - 3)) return from + static_cast<std::uint64_t>(i);
+  }
+  return 0;
+}
+
+struct Range {
+  Range(std::uint64_t from, std::uint64_t to, Text& text)
+      : begin(from), end(to), buffer(new char[READ_PIECE]), decoder(text) {}
+
+  std::uint64_t begin;
+  std::uint64_t end;
+  std::unique_ptr<char[]> buffer;
+  DocumentDecoder decoder;
+  std::size_t units = 0;
+  bool ended = false;     // a zero byte ended the document in it
+  bool cutShort = false;  // the file ended before the range did
+  bool failed = false;    // the system could not read it
+};
+
+// Decodes a range's bytes into `out`, which has room for one unit per byte.
+void decodeRange(os::NativeFile& file, Range& range, char16_t* out) {
+  char16_t* const first = out;
+  for (std::uint64_t at = range.begin; at < range.end;) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(READ_PIECE, range.end - at));
+    const std::ptrdiff_t got = file.readAt(at, range.buffer.get(), wanted);
+    range.failed = got < 0;
+    range.cutShort = got == 0;
+    if (got <= 0) break;
+    if (!range.decoder.feedInto(range.buffer.get(), static_cast<std::size_t>(got), out)) {
+      range.ended = true;
+      break;
+    }
+    at += static_cast<std::uint64_t>(got);
+  }
+  range.units = static_cast<std::size_t>(out - first);
+}
+
+// Decodes every range, the first on this thread, and closes them up in
+// order as far as the document goes. Returns the count of units, or
+// nothing when the system could not read a range the document reaches.
+std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges, char16_t* units,
+                      bool& failed, bool& stopped) noexcept {
+  // Ranges without a thread of their own (none could be started) are read
+  // here, after the first.
+  std::vector<std::thread> threads;
+  try {
+    threads.reserve(ranges.size() - 1);
+    for (std::size_t k = 1; k < ranges.size(); ++k)
+      threads.emplace_back(decodeRange, std::ref(file), std::ref(ranges[k]),
+                           units + static_cast<std::size_t>(ranges[k].begin));
+  } catch (const std::exception&) {
+  }
+  decodeRange(file, ranges[0], units);
+  for (std::size_t k = threads.size() + 1; k < ranges.size(); ++k)
+    decodeRange(file, ranges[k], units + static_cast<std::size_t>(ranges[k].begin));
+  for (std::thread& thread : threads) thread.join();
+  std::size_t total = 0;
+  for (const Range& range : ranges) {
+    if (range.failed) {
+      failed = true;
+      return 0;
+    }
+    if (total != range.begin) {
+      std::memmove(units + total, units + static_cast<std::size_t>(range.begin),
+                   range.units * sizeof(char16_t));
+    }
+    total += range.units;
+    if (range.ended || range.cutShort) {
+      stopped = true;
+      break;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
+ParallelReading parallelReadingForFiles() {
+  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  return {std::min(processors, MOST_THREADS), LEAST_RANGE_BYTES};
+}
+
+bool readDocumentInParallel(os::NativeFile& file, std::uint64_t size, Text& text,
+                            const ParallelReading& how) {
+  const std::uint64_t count =
+      std::min<std::uint64_t>(how.threads, size / std::max(how.rangeBytes, START_SEARCH));
+  if (count < 2 || !text.empty() || text.capacity() < size) return false;
+  std::vector<std::uint64_t> starts{0};
+  for (std::uint64_t k = 1; k < count; ++k) {
+    const std::uint64_t start = unitStartFrom(file, size * k / count, size);
+    if (start > starts.back()) starts.push_back(start);
+  }
+  if (starts.size() < 2) return false;
+  std::vector<Range> ranges;
+  ranges.reserve(starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    ranges.emplace_back(starts[k], k + 1 < starts.size() ? starts[k + 1] : size, text);
+  bool failed = false;
+  bool stopped = false;
+  // The room is there already, so no allocation can fail; the units are
+  // written before they are read.
+  text.resize_and_overwrite(static_cast<std::size_t>(size), [&](char16_t* units, std::size_t) {
+    return decodeAll(file, ranges, units, failed, stopped);
+  });
+  if (failed) throw std::runtime_error("read failed");
+  // The units the ranges closed up over: touched, and no longer needed.
+  const std::size_t used = text.size() + 1;
+  if (size > used) os::releasePages(text.data() + used, (size - used) * sizeof(char16_t));
+  if (stopped) return true;
+  // The file may have grown since its size was asked: the rest follows as
+  // it would have, the last range's decoder going on where it stopped.
+  Range& last = ranges.back();
+  for (std::uint64_t at = size;;) {
+    const std::ptrdiff_t got = file.readAt(at, last.buffer.get(), READ_PIECE);
+    if (got < 0) throw std::runtime_error("read failed");
+    if (got == 0 || !last.decoder.feed(last.buffer.get(), static_cast<std::size_t>(got))) break;
+    at += static_cast<std::uint64_t>(got);
+  }
+  last.decoder.finish();
+  return true;
+}
+
+}  // namespace kit::core
