@@ -86,7 +86,7 @@ Text OpenFile::readAll() {
     if (readFrom_ < size) reserveFor(text, size - readFrom_);
     // A large file that nobody has read from yet is shared out among threads.
     if (readFrom_ == 0 && start_ == end_ &&
-        readDocumentInParallel(native_, size, text, parallelReadingForFiles())) {
+        readDocumentInParallel(native_, size, text, sharingForFiles())) {
       readFrom_ = size;
       return text;
     }

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "kit/core/utf8_codec.h"
@@ -24,7 +23,6 @@ constexpr std::size_t READ_PIECE = std::size_t{1} << 18;
 // need not be in arbitrary bytes.
 constexpr std::size_t START_SEARCH = 64;
 
-constexpr std::size_t MOST_THREADS = 8;
 constexpr std::size_t LEAST_RANGE_BYTES = std::size_t{4} << 20;
 
 bool isLeadOfMoreThan(Byte byte, int length) {
@@ -86,25 +84,14 @@ void decodeRange(os::NativeFile& file, Range& range, char16_t* out) {
   range.units = static_cast<std::size_t>(out - first);
 }
 
-// Decodes every range, the first on this thread, and closes them up in
-// order as far as the document goes. Returns the count of units, or
-// nothing when the system could not read a range the document reaches.
+// Decodes every range at once and closes them up in order as far as the
+// document goes. Returns the count of units, or nothing when the system
+// could not read a range that the document reaches.
 std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges, char16_t* units,
                       bool& failed, bool& stopped) noexcept {
-  // Ranges without a thread of their own (none could be started) are read
-  // here, after the first.
-  std::vector<std::thread> threads;
-  try {
-    threads.reserve(ranges.size() - 1);
-    for (std::size_t k = 1; k < ranges.size(); ++k)
-      threads.emplace_back(decodeRange, std::ref(file), std::ref(ranges[k]),
-                           units + static_cast<std::size_t>(ranges[k].begin));
-  } catch (const std::exception&) {
-  }
-  decodeRange(file, ranges[0], units);
-  for (std::size_t k = threads.size() + 1; k < ranges.size(); ++k)
+  runInParallel(ranges.size(), [&](std::size_t k) {
     decodeRange(file, ranges[k], units + static_cast<std::size_t>(ranges[k].begin));
-  for (std::thread& thread : threads) thread.join();
+  });
   std::size_t total = 0;
   for (const Range& range : ranges) {
     if (range.failed) {
@@ -126,18 +113,16 @@ std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges, char16_t
 
 }  // namespace
 
-ParallelReading parallelReadingForFiles() {
-  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  return {std::min(processors, MOST_THREADS), LEAST_RANGE_BYTES};
-}
+Sharing sharingForFiles() { return sharingForProcessors(LEAST_RANGE_BYTES); }
 
 bool readDocumentInParallel(os::NativeFile& file, std::uint64_t size, Text& text,
-                            const ParallelReading& how) {
-  const std::uint64_t count =
-      std::min<std::uint64_t>(how.threads, size / std::max(how.rangeBytes, START_SEARCH));
+                            const Sharing& sharing) {
+  if (size > text.max_size()) return false;
+  const std::size_t count = partsFor(static_cast<std::size_t>(size),
+                                     {sharing.threads, std::max(sharing.leastPart, START_SEARCH)});
   if (count < 2 || !text.empty() || text.capacity() < size) return false;
   std::vector<std::uint64_t> starts{0};
-  for (std::uint64_t k = 1; k < count; ++k) {
+  for (std::size_t k = 1; k < count; ++k) {
     const std::uint64_t start = unitStartFrom(file, size * k / count, size);
     if (start > starts.back()) starts.push_back(start);
   }

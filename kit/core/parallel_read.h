@@ -7,19 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kit/core/parallel.h"
 #include "kit/kit.h"
 #include "kit/os/native_file.h"
 
 namespace kit::core {
 
-struct ParallelReading {
-  std::size_t threads;     // at most this many, the caller's own included
-  std::size_t rangeBytes;  // and no range shorter than this
-};
-
-// What the kit's files use: a thread per processor up to eight, and ranges
-// long enough that starting a thread is cheap beside decoding one.
-ParallelReading parallelReadingForFiles();
+// What the kit's files use: ranges long enough that starting a thread is
+// cheap beside decoding one.
+Sharing sharingForFiles();
 
 // Reads the document of `file` from its first byte to its end into `text`,
 // which is empty and has room reserved for `size` units, `size` being the
@@ -27,6 +23,6 @@ ParallelReading parallelReadingForFiles();
 // not make two ranges or the room is not there; throws std::runtime_error
 // when the system could not read the file.
 bool readDocumentInParallel(os::NativeFile& file, std::uint64_t size, Text& text,
-                            const ParallelReading& how);
+                            const Sharing& sharing);
 
 }  // namespace kit::core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kit/core/utf16.h"
 #include "kit/core/utf8_codec.h"
@@ -72,8 +73,13 @@ class Pieces {
   bool done() const { return p_ == end_; }
   const char16_t* position() const { return p_; }
   const char16_t* end() const { return end_; }
-  void endAt(const char16_t* end) { end_ = end; }
-  void stop() { end_ = p_; }
+  // The text ends (at a zero unit) at `end`, or after the last piece.
+  void endAt(const char16_t* end) {
+    end_ = end;
+    ended_ = true;
+  }
+  void stop() { endAt(p_); }
+  bool ended() const { return ended_; }
 
   Piece next() {
     const char16_t* const first = p_;
@@ -106,6 +112,7 @@ class Pieces {
   const char16_t* p_;
   const char16_t* end_;
   char16_t previous_ = 0;  // the unit before p_, as it was
+  bool ended_ = false;
 };
 
 // Encodes a piece and its break at `out`. Returns false, with `out` where
@@ -124,14 +131,15 @@ bool encodePiece(const Pieces::Piece& piece, char*& out, Pieces& pieces) {
   return true;
 }
 
-// Turns the front of `text` into the widget's UTF-8 in place, as far as the
-// bytes never overtake the units still to be read: always for text in which
-// ASCII, Latin, Greek and Cyrillic letters outweigh three-byte characters.
-// Returns the count of bytes at the front. A piece that did not fit is left
-// in `scratch`, its size in `pending`; `pieces` goes on after it.
-std::size_t compactInPlace(Text& text, Pieces& pieces, std::string& scratch, std::size_t& pending) {
-  char* const bytes = reinterpret_cast<char*>(text.data());
-  const char16_t* const units = text.data();
+// Turns the front of the units at `units` into the widget's UTF-8 in
+// place, as far as the bytes never overtake the units still to be read:
+// always for text in which ASCII, Latin, Greek and Cyrillic letters
+// outweigh three-byte characters. Returns the count of bytes at the front.
+// A piece that did not fit is left in `scratch`, its size in `pending`;
+// `pieces` goes on after it.
+std::size_t compactInPlace(char16_t* units, Pieces& pieces, std::string& scratch,
+                           std::size_t& pending) {
+  char* const bytes = reinterpret_cast<char*>(units);
   std::size_t written = 0;
   pending = 0;
   while (!pieces.done()) {
@@ -160,48 +168,111 @@ std::size_t compactInPlace(Text& text, Pieces& pieces, std::string& scratch, std
   return written;
 }
 
+// Parts of a text start where no CR or high surrogate comes just before,
+// so that no CR LF or pair is cut and each part's pieces are the ones the
+// whole text's would be. A start is looked for this far past its place.
+constexpr std::size_t START_SEARCH = 64;
+
+constexpr std::size_t LEAST_PART_UNITS = std::size_t{2} << 20;
+
+// A part of the text, made in place in its own units at once with the
+// others; what did not fit follows in order, through the chunk.
+struct Part {
+  Part(char16_t* from, char16_t* to)
+      : begin(from), end(to), pieces(from, to), scratch(3 * SEGMENT_UNITS + 2, '\0') {}
+
+  char16_t* begin;
+  char16_t* end;
+  Pieces pieces;
+  std::string scratch;
+  std::size_t compacted = 0;  // bytes made in place at begin
+  std::size_t pending = 0;    // bytes of a piece left in scratch
+};
+
+std::vector<Part> partsOf(Text& text, const Sharing& sharing) {
+  char16_t* const units = text.data();
+  const std::size_t size = text.size();
+  const std::size_t count =
+      partsFor(size, {sharing.threads, std::max(sharing.leastPart, START_SEARCH)});
+  std::vector<std::size_t> starts{0};
+  for (std::size_t k = 1; k < count; ++k) {
+    std::size_t start = size * k / count;
+    const std::size_t last = start + START_SEARCH;
+    while (start < last && (units[start - 1] == CR || isHighSurrogate(units[start - 1]))) ++start;
+    if (start < last && start > starts.back()) starts.push_back(start);
+  }
+  std::vector<Part> parts;
+  parts.reserve(starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    parts.emplace_back(units + starts[k],
+                       k + 1 < starts.size() ? units + starts[k + 1] : units + size);
+  return parts;
+}
+
+// The bytes a part makes, and whether the text ends in it (at a zero
+// unit). Where it did not all fit in place, the rest is counted.
+std::size_t partBytes(Part& part, bool& last) {
+  std::size_t bytes = part.compacted + part.pending;
+  if (part.pending > 0 || !part.pieces.done()) {
+    std::size_t zeros = 0;
+    const char16_t* const rest = part.pieces.position();
+    const std::size_t restBytes = widgetBytes({rest, std::size_t(part.pieces.end() - rest)}, zeros);
+    if (zeros > 0) part.pieces.endAt(std::find(rest, part.pieces.end(), u'\0'));
+    bytes +=
+        zeros > 0 ? widgetBytes({rest, std::size_t(part.pieces.end() - rest)}, zeros) : restBytes;
+  } else {
+    // What the part's units held past its bytes is not needed any more.
+    char* const front = reinterpret_cast<char*>(part.begin);
+    os::releasePages(front + part.compacted,
+                     2 * std::size_t(part.end - part.begin) - part.compacted);
+  }
+  last = part.pieces.ended();
+  return bytes;
+}
+
 }  // namespace
 
-void writeWidgetUtf8(Text text, std::size_t chunkBytes,
+Sharing sharingForWidgetText() { return sharingForProcessors(LEAST_PART_UNITS); }
+
+void writeWidgetUtf8(Text text, std::size_t chunkBytes, const Sharing& sharing,
                      const std::function<void(std::size_t bytes)>& reserve,
                      const std::function<void(const char* bytes, std::size_t size)>& append) {
+  std::vector<Part> parts = partsOf(text, sharing);
+  runInParallel(parts.size(), [&](std::size_t k) {
+    Part& part = parts[k];
+    part.compacted = compactInPlace(part.begin, part.pieces, part.scratch, part.pending);
+  });
+  std::size_t total = 0;
+  std::size_t used = 0;
+  for (bool last = false; used < parts.size() && !last; ++used)
+    total += partBytes(parts[used], last);
+  reserve(total);
   // Never more than three bytes a unit: a short text needs no full chunk.
   std::string chunk(std::min(chunkBytes + 3 * SEGMENT_UNITS, 3 * text.size()) + 2, '\0');
   char* const begin = chunk.data();
-  Pieces pieces(text.data(), text.data() + text.size());
-  std::size_t pending = 0;
-  const std::size_t compacted = compactInPlace(text, pieces, chunk, pending);
-  char* const bytes = reinterpret_cast<char*>(text.data());
-  std::size_t total = compacted + pending;
-  if (pending > 0 || !pieces.done()) {
-    std::size_t zeros = 0;
-    const char16_t* const rest = pieces.position();
-    const std::size_t restBytes = widgetBytes({rest, std::size_t(pieces.end() - rest)}, zeros);
-    if (zeros > 0) pieces.endAt(std::find(rest, pieces.end(), u'\0'));
-    total += zeros > 0 ? widgetBytes({rest, std::size_t(pieces.end() - rest)}, zeros) : restBytes;
-  } else {
-    os::releasePages(bytes + compacted, 2 * text.size() - compacted);
-  }
-  reserve(total);
-  for (std::size_t from = 0; from < compacted; from += chunkBytes) {
-    const std::size_t size = std::min(chunkBytes, compacted - from);
-    append(bytes + from, size);
-    os::releasePages(bytes + from, size);
-  }
-  // The rest, from where the bytes would have overtaken the units, goes
-  // through the chunk.
-  char* out = begin + pending;
+  char* out = begin;
   auto flush = [&] {
-    append(begin, static_cast<std::size_t>(out - begin));
+    if (out != begin) append(begin, static_cast<std::size_t>(out - begin));
     out = begin;
   };
-  while (!pieces.done()) {
-    // A piece takes three bytes a unit at most, and a break.
-    if (static_cast<std::size_t>(out - begin) + 3 * SEGMENT_UNITS + 2 > chunk.size()) flush();
-    encodePiece(pieces.next(), out, pieces);
-    if (static_cast<std::size_t>(out - begin) >= chunkBytes) flush();
+  for (std::size_t k = 0; k < used; ++k) {
+    Part& part = parts[k];
+    char* const bytes = reinterpret_cast<char*>(part.begin);
+    for (std::size_t from = 0; from < part.compacted; from += chunkBytes) {
+      const std::size_t size = std::min(chunkBytes, part.compacted - from);
+      append(bytes + from, size);
+      os::releasePages(bytes + from, size);
+    }
+    if (part.pending > 0) append(part.scratch.data(), part.pending);
+    // The rest, from where the bytes would have overtaken the units.
+    while (!part.pieces.done()) {
+      // A piece takes three bytes a unit at most, and a break.
+      if (static_cast<std::size_t>(out - begin) + 3 * SEGMENT_UNITS + 2 > chunk.size()) flush();
+      encodePiece(part.pieces.next(), out, part.pieces);
+      if (static_cast<std::size_t>(out - begin) >= chunkBytes) flush();
+    }
+    flush();
   }
-  if (out != begin) flush();
 }
 
 Text fromWidgetUtf8(std::string_view bytes) {

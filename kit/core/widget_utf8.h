@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "kit/core/parallel.h"
 #include "kit/kit.h"
 
 namespace kit::core {
@@ -18,10 +19,15 @@ namespace kit::core {
 // (always for text in which ASCII, Latin, Greek and Cyrillic letters
 // outweigh three-byte characters), and those pages go back to the system
 // once handed over; the rest goes through one chunk. So no second copy of
-// a large text is ever held. Throws std::bad_alloc when memory runs out.
-void writeWidgetUtf8(Text text, std::size_t chunkBytes,
+// a large text is ever held. A large text is made in parts at once, as
+// `sharing` allows, each in its own units. Throws std::bad_alloc when
+// memory runs out.
+void writeWidgetUtf8(Text text, std::size_t chunkBytes, const Sharing& sharing,
                      const std::function<void(std::size_t bytes)>& reserve,
                      const std::function<void(const char* bytes, std::size_t size)>& append);
+
+// What the editor uses: parts of a few megabytes.
+Sharing sharingForWidgetText();
 
 // The text of the widget's bytes: every line break, whatever its form, as
 // CR LF; a zero byte is a character like any other.

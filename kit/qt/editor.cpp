@@ -73,7 +73,7 @@ void KitEditor::fillDocument(Text text) {
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
   core::writeWidgetUtf8(
-      std::move(text), CHUNK_BYTES,
+      std::move(text), CHUNK_BYTES, core::sharingForWidgetText(),
       [this](std::size_t bytes) {
         if (bytes > 0)
           SendScintilla(SCI_ALLOCATE, static_cast<long>(bytes + 1 + TYPING_ROOM_BYTES));

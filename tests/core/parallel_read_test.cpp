@@ -16,10 +16,10 @@ namespace {
 
 using kit::Text;
 using kit::core::decodeDocument;
-using kit::core::ParallelReading;
+using kit::core::Sharing;
 
 // Many short ranges, so that their starts fall everywhere.
-constexpr ParallelReading MANY_SMALL_RANGES{8, 64};
+constexpr Sharing MANY_SMALL_RANGES{8, 64};
 
 std::string repeated(const std::string& piece, std::size_t size) {
   std::string bytes;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -24,10 +26,14 @@ struct Written {
   std::size_t reserved = 0;
 };
 
-Written write(const Text& text) {
+// Made whole on one thread, and in many small parts at once, whose starts
+// fall everywhere.
+constexpr Sharing SHARINGS[] = {{1, 1}, {8, 97}};
+
+Written write(const Text& text, const Sharing& sharing) {
   Written written;
   writeWidgetUtf8(
-      text, CHUNK, [&](std::size_t bytes) { written.reserved = bytes; },
+      text, CHUNK, sharing, [&](std::size_t bytes) { written.reserved = bytes; },
       [&](const char* bytes, std::size_t size) {
         EXPECT_LE(size, CHUNK + 3 * 65536 + 2) << "one chunk at a time";
         written.bytes.append(bytes, size);
@@ -39,12 +45,15 @@ Written write(const Text& text) {
 std::string expected(const Text& text) { return toUtf8(withCrLfBreaks(upToFirstZero(text))); }
 
 void expectWritten(const Text& text, const std::string& what) {
-  const Written written = write(text);
-  EXPECT_TRUE(written.bytes == expected(text)) << what;
-  EXPECT_GE(written.reserved, written.bytes.size()) << what;
-  EXPECT_LE(written.reserved, written.bytes.size() + written.bytes.size() / 2 + 8) << what;
-  // Read back, an unpaired surrogate is the U+FFFD its bytes say.
-  EXPECT_TRUE(fromWidgetUtf8(written.bytes) == fromUtf8(written.bytes)) << what;
+  for (const Sharing& sharing : SHARINGS) {
+    const Written written = write(text, sharing);
+    const std::string how = what + " in " + std::to_string(sharing.threads) + " threads";
+    EXPECT_TRUE(written.bytes == expected(text)) << how;
+    EXPECT_GE(written.reserved, written.bytes.size()) << how;
+    EXPECT_LE(written.reserved, written.bytes.size() + written.bytes.size() / 2 + 8) << how;
+    // Read back, an unpaired surrogate is the U+FFFD its bytes say.
+    EXPECT_TRUE(fromWidgetUtf8(written.bytes) == fromUtf8(written.bytes)) << how;
+  }
 }
 
 using editor_contract::repeated;
@@ -85,6 +94,21 @@ TEST(WidgetUtf8, LargeTextsOfEveryMix) {
        joined({Text(65535, u'a'), Text(1, char16_t(0xD800)), u"b"})},
   };
   for (const auto& row : cases) expectWritten(row.text, row.what);
+}
+
+// Units that make the parts' starts hard to find: breaks of every form,
+// pairs and their lone halves, three-byte characters, a rare zero.
+TEST(WidgetUtf8, TangledTextsInParts) {
+  const char16_t alphabet[] = {u'a', u' ', u'\r', u'\n', 0x00E9, 0x4E2D, 0xD83D, 0xDE00};
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
+    Text text(500 + seed * 29, u'a');
+    for (char16_t& unit : text) unit = alphabet[pick(random)];
+    if (seed % 5 == 0) text[text.size() * 3 / 4] = u'\0';
+    expectWritten(text, "seed " + std::to_string(seed));
+  }
+  expectWritten(Text(5000, u'\r'), "nothing but CR");
 }
 
 // The bytes overtake the units still to be read only when a piece makes
