@@ -25,7 +25,8 @@ editor and each run:
 what the editor sends) and of wineserver under Wine grew by at most
 IDLE_SLACK over IDLE_WINDOW; the figure is the moment that quiet stretch
 began. CPU time is the sum of every thread's run time (schedstat), in
-nanoseconds.
+nanoseconds, a thread that has ended counting with what it had when last
+seen.
 
 Results go to a JSON file; report.py turns them into the table.
 """

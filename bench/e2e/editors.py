@@ -8,7 +8,7 @@ import tempfile
 import time
 
 from measures import (CAP, IDLE_SLACK, IDLE_WINDOW, MEMORY_CAP_KB, SAMPLE, Capped, Failed, MemoryCapped, pids_named,
-                      status_kb, task_cpu)
+                      status_kb, ThreadTimes)
 
 MENU_BAR_ROWS = 28  # the window's top rows, where its menu bar lies above the editor
 EDITOR_TEXT_AREA = (20, 40, 380, 50)  # the first lines of the editor, from that corner
@@ -24,6 +24,7 @@ class Editor:
     def __init__(self, name, display, work, wineprefix=None):
         self.name, self.display, self.work, self.wineprefix = name, display, work, wineprefix
         self.proc = self.pid = self.window = None
+        self.thread_times = ThreadTimes()
 
     def argv(self, path):
         raise NotImplementedError
@@ -38,6 +39,7 @@ class Editor:
         """Starts the editor; returns the launch time and the time its main
         window became viewable."""
         self.home = tempfile.mkdtemp(prefix="home-", dir=self.work)
+        self.thread_times = ThreadTimes()
         probe = self.display.start_map_probe(CAP)
         start = time.monotonic()
         self.proc = subprocess.Popen(self.argv(path), env=self.display.env(self.home, self.env_extra(self.home)),
@@ -74,7 +76,7 @@ class Editor:
             raise Failed("%s ended with exit code %s" % (self.name, self.proc.returncode))
         total = 0.0
         for pid in pids or [self.pid]:
-            value = task_cpu(pid)
+            value = self.thread_times(pid)
             if value is None and pid == self.pid:
                 raise Failed("%s ended" % self.name)
             total += value or 0.0

@@ -25,19 +25,28 @@ class Failed(Exception):
     pass
 
 
-def task_cpu(pid):
-    """Run time of all of a process's threads, in seconds."""
-    total = 0
-    try:
-        for tid in os.listdir("/proc/%d/task" % pid):
+class ThreadTimes:
+    """Run time of all of a process's threads, in seconds, counting those
+    that have ended at what they had when last seen: a sum of the living
+    ones alone would drop when a thread ends, and a busy process with
+    short-lived threads would pass for a quiet one. (The process's own
+    total counts ended threads too, but only in 10 ms ticks.)"""
+
+    def __init__(self):
+        self.seen = {}  # (pid, tid) -> nanoseconds
+
+    def __call__(self, pid):
+        try:
+            tids = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            return None
+        for tid in tids:
             try:
                 with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
-                    total += int(f.read().split()[0])
+                    self.seen[(pid, tid)] = int(f.read().split()[0])
             except (OSError, ValueError, IndexError):
                 pass
-    except OSError:
-        return None
-    return total / 1e9
+        return sum(ns for (owner, _), ns in self.seen.items() if owner == pid) / 1e9
 
 
 def status_kb(pid, field):
