@@ -178,8 +178,13 @@ constexpr std::size_t LEAST_PART_UNITS = std::size_t{2} << 20;
 // A part of the text, made in place in its own units at once with the
 // others; what did not fit follows in order, through the chunk.
 struct Part {
+  // A piece of the part in UTF-8 fits the scratch: three bytes a unit at
+  // most, and a break.
   Part(char16_t* from, char16_t* to)
-      : begin(from), end(to), pieces(from, to), scratch(3 * SEGMENT_UNITS + 2, '\0') {}
+      : begin(from),
+        end(to),
+        pieces(from, to),
+        scratch(3 * std::min<std::size_t>(to - from, SEGMENT_UNITS) + 2, '\0') {}
 
   char16_t* begin;
   char16_t* end;
