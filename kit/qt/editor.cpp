@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "kit/core/widget_utf8.h"
+#include "kit/os/memory_hints.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {
@@ -75,8 +76,14 @@ void KitEditor::fillDocument(Text text) {
   core::writeWidgetUtf8(
       std::move(text), CHUNK_BYTES, core::sharingForWidgetText(),
       [this](std::size_t bytes) {
-        if (bytes > 0)
-          SendScintilla(SCI_ALLOCATE, static_cast<long>(bytes + 1 + TYPING_ROOM_BYTES));
+        if (bytes == 0) return;
+        const std::size_t room = bytes + 1 + TYPING_ROOM_BYTES;
+        SendScintilla(SCI_ALLOCATE, static_cast<long>(room));
+        // The widget's new buffer is still untouched (our Scintilla leaves a
+        // new gap unwritten): large pages for it spare the copy tens of
+        // thousands of page faults.
+        if (void* buffer = SendScintillaPtrResult(SCI_GETCHARACTERPOINTER))
+          os::adviseSequentialFill(buffer, room);
       },
       [this](const char* bytes, std::size_t size) {
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(size), bytes);
