@@ -53,7 +53,6 @@ class OpenFile {
   os::NativeFile native_;
   Mode mode_;
   std::array<char, BUFFER_SIZE> buffer_;
-  std::size_t start_ = 0;       // reading: the unread bytes are [start_, end_)
   std::size_t end_ = 0;         // writing: the waiting bytes are [0, end_)
   std::uint64_t readFrom_ = 0;  // reading: where the next bytes come from
   // Once a write has failed the file has a gap: later bytes are dropped
@@ -85,15 +84,12 @@ Text OpenFile::readAll() {
     const std::uint64_t size = native_.size();
     if (readFrom_ < size) reserveFor(text, size - readFrom_);
     // A large file that nobody has read from yet is shared out among threads.
-    if (readFrom_ == 0 && start_ == end_ &&
-        readDocumentInParallel(native_, size, text, sharingForFiles())) {
+    if (readFrom_ == 0 && readDocumentInParallel(native_, size, text, sharingForFiles())) {
       readFrom_ = size;
       return text;
     }
     DocumentDecoder decoder(text);
-    bool more = decoder.feed(buffer_.data() + start_, end_ - start_);
-    start_ = end_ = 0;
-    while (more) {
+    for (bool more = true; more;) {
       const std::ptrdiff_t got = native_.readAt(readFrom_, buffer_.data(), BUFFER_SIZE);
       if (got == 0) break;
       if (got < 0) throw std::runtime_error("read failed");

@@ -25,16 +25,11 @@ constexpr std::size_t START_SEARCH = 64;
 
 constexpr std::size_t LEAST_RANGE_BYTES = std::size_t{4} << 20;
 
-bool isLeadOfMoreThan(Byte byte, int length) {
-  constexpr Byte FIRST_LEAD[] = {0, 0xC0, 0xE0, 0xF0};
-  return byte >= FIRST_LEAD[length] && byte <= 0xF7;
-}
-
 // Whether a unit starts right after the three bytes at `before`: none of
 // them is a lead byte that takes bytes along up to there or further.
 bool unitStartsAfter(const Byte* before) {
-  return !isLeadOfMoreThan(before[2], 1) && !isLeadOfMoreThan(before[1], 2) &&
-         !isLeadOfMoreThan(before[0], 3);
+  return documentUnitBytes(before[2]) <= 1 && documentUnitBytes(before[1]) <= 2 &&
+         documentUnitBytes(before[0]) <= 3;
 }
 
 // The first unit start from `nominal` on, within START_SEARCH bytes and

@@ -302,8 +302,7 @@ const unsigned char* DocumentDecoder::feedBlock(const Byte* p, const Byte* block
       }
       *out++ = byte;
       ++p;
-    } else if (byte >= 0xC0 && byte <= 0xF7) {
-      const std::size_t length = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    } else if (const std::size_t length = documentUnitBytes(byte); length > 1) {
       const auto available = static_cast<std::size_t>(end - p);
       if (available < length) {
         std::memcpy(pending_, p, available);

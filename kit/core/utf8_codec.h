@@ -35,6 +35,13 @@ const char* decodeUtf8(const char* begin, const char* end, char16_t*& out);
 // a stray continuation byte).
 Text fromUtf8(std::string_view bytes);
 
+// The bytes of the document unit that `byte` starts (see DocumentDecoder):
+// 2, 3 or 4 for a lead byte C0-DF, E0-EF or F0-F7, and 1 for any other.
+constexpr std::size_t documentUnitBytes(unsigned char byte) {
+  if (byte < 0xC0 || byte > 0xF7) return 1;
+  return byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+}
+
 // Reads a document file's bytes, fed in pieces as they arrive:
 // - a byte below 0x80 passes; 0x00 ends the document;
 // - a lead byte C0-DF, E0-EF or F0-F7 takes the next 1, 2 or 3 bytes along

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "kit_document.h"
+
 namespace {
 
 struct Sample {
@@ -77,13 +79,8 @@ class Documents {
     return static_cast<long>(editor_.send(message, wParam, lParam));
   }
 
-  // A fresh document as the kit makes one: no style bytes, UTF-8, CR LF.
   void fresh(std::size_t allocate) {
-    const long document = send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
-    send(SCI_SETDOCPOINTER, 0, document);
-    send(SCI_RELEASEDOCUMENT, 0, document);
-    send(SCI_SETCODEPAGE, SC_CP_UTF8);
-    send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    useKitDocument(editor_);
     send(SCI_SETUNDOCOLLECTION, 0);
     if (allocate > 0) send(SCI_ALLOCATE, static_cast<unsigned long>(allocate));
   }

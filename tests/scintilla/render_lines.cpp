@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "kit_document.h"
+
 namespace {
 
 constexpr const char* FONT_FAMILY = "DejaVu Serif";
@@ -115,11 +117,7 @@ class Renderer {
 
  private:
   void configure() {
-    const long document = send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
-    send(SCI_SETDOCPOINTER, 0, document);
-    send(SCI_RELEASEDOCUMENT, 0, document);
-    send(SCI_SETCODEPAGE, SC_CP_UTF8);
-    send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    useKitDocument(editor_);
     send(SCI_SETTABWIDTH, 8);
     send(SCI_SETWRAPMODE, SC_WRAP_NONE);
     for (int margin = 0; margin < 5; ++margin) send(SCI_SETMARGINWIDTHN, margin, 0);
