@@ -27,12 +27,14 @@ struct Seen {
 std::thread watchDialog(const wchar_t* title, HWND main, HWND other, int button, Seen& seen) {
   return std::thread([=, &seen] {
     HWND dialog = nullptr;
-    for (int tries = 0; tries < 400 && !dialog; ++tries) {
-      dialog = FindWindowW(L"#32770", title);
-      if (!dialog) Sleep(25);
-    }
-    if (!dialog) return;
-    Sleep(200);  // let the dialog finish its start-up
+    // Shown once its start-up (WM_INITDIALOG) has filled it in.
+    const bool up = waitFor(
+        [&] {
+          dialog = FindWindowW(L"#32770", title);
+          return dialog && IsWindowVisible(dialog);
+        },
+        "the dialog to show");
+    if (!up) return;
     seen.found = true;
     seen.owner = GetWindow(dialog, GW_OWNER);
     seen.otherEnabled = IsWindowEnabled(other);
@@ -57,30 +59,25 @@ class Win32Modal : public Win32Kit {
  protected:
   void SetUp() override {
     Win32Kit::SetUp();
-    other_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"another window of ours",
-                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    SetForegroundWindow(window());
+    other_ = makeOtherWindow(WS_EX_TOPMOST, L"another window of ours");
+    ASSERT_TRUE(awaitFocusOffer(other_.get()));
+    ASSERT_TRUE(bringToFront(window(), pumpKit));
     SetActiveWindow(window());
     SetFocus(editor());
     pumpKit();
   }
-  void TearDown() override {
-    DestroyWindow(other_);
-    Win32Kit::TearDown();
-  }
   void expectRestored() {
-    EXPECT_TRUE(IsWindowEnabled(other_));
-    EXPECT_TRUE(GetWindowLongW(other_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(IsWindowEnabled(other_.get()));
+    EXPECT_TRUE(GetWindowLongW(other_.get(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_TRUE(IsWindowEnabled(window()));
   }
-  HWND other_ = nullptr;
+  OwnWindow other_{nullptr, &DestroyWindow};
 };
 
 TEST_F(Win32Modal, MessageBoxIsOwnedAndModal) {
   ASSERT_EQ(GetForegroundWindow(), window());
   Seen seen;
-  std::thread watcher = watchDialog(L"Help", window(), other_, IDOK, seen);
+  std::thread watcher = watchDialog(L"Help", window(), other_.get(), IDOK, seen);
   const int pressed = showMessage(u"Help", u"the help text ", 0);
   watcher.join();
   ASSERT_TRUE(seen.found);
@@ -98,7 +95,7 @@ TEST_F(Win32Modal, MessageBoxIsOwnedAndModal) {
 TEST_F(Win32Modal, SaveDialogProposesTheNameAndCancelGivesEmpty) {
   Seen seen;
   std::thread watcher =
-      watchDialog(L"Please choose file to save", window(), other_, IDCANCEL, seen);
+      watchDialog(L"Please choose file to save", window(), other_.get(), IDCANCEL, seen);
   const Text chosen = askSavePath(u"Please choose file to save", u"desktop:\\nonamed.txt",
                                   u"All files (*.*)|*.*", 0);
   watcher.join();
@@ -112,7 +109,8 @@ TEST_F(Win32Modal, SaveDialogProposesTheNameAndCancelGivesEmpty) {
 
 TEST_F(Win32Modal, OpenDialogStartsWithAnEmptyName) {
   Seen seen;
-  std::thread watcher = watchDialog(L"Choose the movie to play", window(), other_, IDCANCEL, seen);
+  std::thread watcher =
+      watchDialog(L"Choose the movie to play", window(), other_.get(), IDCANCEL, seen);
   const Text chosen = askOpenPath(u"Choose the movie to play", u"", u"All files (*.*)|*.*", 0);
   watcher.join();
   ASSERT_TRUE(seen.found);

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "kit/win32/win32_kit.h"
 #include "shared/ids.h"
+#include "tests/kit/win32/waits.h"
 #include "ui/main_window.h"
 
 namespace kit::win32::testing {
@@ -44,14 +47,37 @@ class Win32Kit : public ::testing::Test {
   void SetUp() override {
     initKit();
     ruvo::buildMainWindow();
+    // Once the window manager has had its say, the focus stays where the
+    // test puts it.
+    ASSERT_TRUE(focusOffers_.awaitOffer(window(), pumpKit));
+    ASSERT_TRUE(bringToFront(window(), pumpKit));
     pumpKit();
   }
   void TearDown() override { releaseKit(); }
 
+  // Waits until the window manager has offered a window of the test's the
+  // focus.
+  ::testing::AssertionResult awaitFocusOffer(HWND shown) const {
+    return focusOffers_.awaitOffer(shown, pumpKit);
+  }
+
   static HWND window() { return static_cast<HWND>(nativeWindowHandle(MAIN_WINDOW)); }
   static HWND editor() { return GetDlgItem(window(), EDITOR_GADGET); }
   static HWND statusBar() { return FindWindowExW(window(), nullptr, STATUSCLASSNAMEW, nullptr); }
+
+ private:
+  FocusOffers focusOffers_;
 };
+
+// A window of the test's own, destroyed with its owner.
+using OwnWindow = std::unique_ptr<std::remove_pointer_t<HWND>, decltype(&DestroyWindow)>;
+
+// Another visible top-level window of the program's thread.
+inline OwnWindow makeOtherWindow(DWORD extendedStyle, const wchar_t* title) {
+  return {CreateWindowExW(extendedStyle, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                          200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr),
+          &DestroyWindow};
+}
 
 // The rectangle of a child in its parent's client coordinates.
 inline RECT childRect(HWND child) {

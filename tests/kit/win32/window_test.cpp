@@ -273,15 +273,14 @@ TEST_F(Win32Kit, FocusComesBackWhenTheWindowIsActivatedAgain) {
   SetForegroundWindow(window());
   SetActiveWindow(window());
   SetFocus(editor());
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                               100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SetActiveWindow(other);
+  const OwnWindow other = makeOtherWindow(0, L"other");
+  ASSERT_TRUE(awaitFocusOffer(other.get()));
+  SetActiveWindow(other.get());
   pumpKit();
   EXPECT_NE(GetFocus(), editor());
   SetActiveWindow(window());
   pumpKit();
   EXPECT_EQ(GetFocus(), editor());
-  DestroyWindow(other);
 }
 
 TEST(Win32KitRelease, ReleaseDestroysWindowClassAndFont) {
