@@ -96,11 +96,11 @@ TEST_F(EditorText, SettingShowsTheStartAtTheLeftEdge) {
   focusEditor();
   QTest::keyClick(&editor(), Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(&editor(), Qt::Key_Up);
-  pump();
+  settle();
   ASSERT_GT(editor().SendScintilla(SCI_GETFIRSTVISIBLELINE), 0);
 
   setControlText(ruvo::EDITOR_GADGET, text);
-  pump();
+  settle();
   EXPECT_EQ(editor().SendScintilla(SCI_GETFIRSTVISIBLELINE), 0);
   EXPECT_EQ(editor().SendScintilla(SCI_GETXOFFSET), 0);
   EXPECT_EQ(editor().SendScintilla(SCI_GETCURRENTPOS), 0);
@@ -143,7 +143,7 @@ TEST_F(EditorText, ATextTheWidgetCannotTakeLeavesTheOldOne) {
   ASSERT_NE(setControlText(ruvo::EDITOR_GADGET, old), 0);
   editor().SendScintilla(SCI_SETSEL, 30L, 25L);
   editor().SendScintilla(SCI_SETFIRSTVISIBLELINE, 50L);
-  pump();
+  settle();
   Text large(std::size_t{256} << 20, u'a');
   AddressSpaceCap cap(std::size_t{64} << 20);
   ASSERT_TRUE(cap.capped());
@@ -187,7 +187,7 @@ TEST_F(EditorEvents, TheCaretBlinksOnLinesOfAnyLength) {
   for (const std::size_t length : {std::size_t{10}, std::size_t{1} << 20}) {
     setControlText(ruvo::EDITOR_GADGET, Text(length, u'w'));
     QTest::keyClick(&editor(), Qt::Key_End);
-    pump();
+    settle();
     EXPECT_EQ(editor().SendScintilla(SCI_GETCARETPERIOD), QApplication::cursorFlashTime() / 2)
         << length << " units";
   }

@@ -1,6 +1,5 @@
 // Message boxes and file dialogs: modal to the user, not to close requests.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -35,7 +34,7 @@ void whileShown(const std::function<void(Dialog&)>& inside, const std::function<
   std::function<void()> poll;
   poll = [&] {
     Dialog* dialog = openDialog<Dialog>();
-    if (!dialog || !QTest::qWaitForWindowExposed(dialog)) {
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog, WAIT_LIMIT_MILLISECONDS)) {
       QTimer::singleShot(20, poll);
       return;
     }
@@ -49,9 +48,9 @@ void whileShown(const std::function<void(Dialog&)>& inside, const std::function<
   QObject::connect(&rescue, &QTimer::timeout, [] {
     if (Dialog* dialog = openDialog<Dialog>()) dialog->reject();
   });
-  rescue.start(5000);
+  rescue.start(WAIT_LIMIT_MILLISECONDS);
   show();
-  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ran) << "the dialog did not show within " << WAIT_LIMIT_MILLISECONDS / 1000 << " s";
 }
 
 TEST_F(Modal, MessageBoxShowsTitleTextAndOneOkButton) {
@@ -75,6 +74,7 @@ TEST_F(Modal, MessageBoxShowsTitleTextAndOneOkButton) {
 TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {
   focusEditor();
   setControlText(ruvo::EDITOR_GADGET, u"text");
+  std::vector<core::Event> taken;
   whileShown<QMessageBox>(
       [&](QMessageBox& box) {
         EXPECT_FALSE(window().inputEnabled());
@@ -88,14 +88,17 @@ TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {
         QTest::keyClicks(&editor(), "typed");
         window().shortcuts.bind(ruvo::CTRL_C, ruvo::CMD_COPY_ALL);
         QTest::keyClick(&editor(), Qt::Key_C, Qt::ControlModifier);
+        // The close request comes through the X server after the input
+        // above was delivered: once it is queued, the input had its chance.
         sendCloseRequest(window().winId());
-        pump(150);
+        EXPECT_TRUE(takeEventsUntil(EVENT_CLOSE_WINDOW, taken));
         QTest::keyClick(&box, Qt::Key_Return);
       },
       [] { showMessage(u"Ruvo", u"Couldn't open the file!"); });
+  for (const core::Event& event : events()) taken.push_back(event);
   // The editor's focus changes are queued too; no command is.
   int closes = 0;
-  for (const core::Event& event : events()) {
+  for (const core::Event& event : taken) {
     EXPECT_NE(event.code, EVENT_MENU);
     if (event.code == EVENT_CLOSE_WINDOW) {
       ++closes;
@@ -113,8 +116,9 @@ TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {
 
 TEST_F(Modal, CloseRequestFromTheWindowSystemIsQueued) {
   sendCloseRequest(window().winId());
-  pump(150);
-  const std::vector<core::Event> queued = events();
+  std::vector<core::Event> queued;
+  ASSERT_TRUE(takeEventsUntil(EVENT_CLOSE_WINDOW, queued));
+  for (const core::Event& event : events()) queued.push_back(event);
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0].code, EVENT_CLOSE_WINDOW);
   EXPECT_TRUE(window().isVisible());
@@ -151,9 +155,8 @@ TEST_F(Modal, AllFilesMatchesNamesWithoutADot) {
         auto* files = dialog.findChild<QFileSystemModel*>();
         ASSERT_NE(files, nullptr);
         const QModelIndex listed = files->index(folder.path());
-        QElapsedTimer waited;
-        waited.start();
-        while (files->rowCount(listed) < 2 && waited.elapsed() < 5000) pump(20);
+        EXPECT_TRUE(waitUntil([&] { return files->rowCount(listed) >= 2; },
+                              "the dialog to list both files"));
         EXPECT_EQ(files->rowCount(listed), 2);  // README too, not only notes.txt
         dialog.reject();
       },

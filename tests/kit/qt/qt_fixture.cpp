@@ -1,7 +1,8 @@
 #include "tests/kit/qt/qt_fixture.h"
 
-#include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 #include "shared/ids.h"
 #include "ui/main_window.h"
@@ -23,6 +24,21 @@ class KitEnvironment : public ::testing::Environment {
 
 }  // namespace
 
+::testing::AssertionResult waitUntil(const std::function<bool()>& done, const std::string& what) {
+  if (QTest::qWaitFor(done, WAIT_LIMIT_MILLISECONDS)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "waited " << WAIT_LIMIT_MILLISECONDS / 1000 << " s for " << what;
+}
+
+void settle() {
+  // Shared, so that a marker that comes back after a failed wait has a
+  // flag to set.
+  const auto delivered = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(
+      qApp, [delivered] { *delivered = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(waitUntil([&] { return *delivered; }, "Qt to deliver what was posted before"));
+}
+
 void MainWindowTest::SetUp() {
   if (!KitEnvironment::started) {
     initKit();
@@ -34,35 +50,41 @@ void MainWindowTest::SetUp() {
   editor_ = findEditor(ruvo::EDITOR_GADGET);
   ASSERT_NE(window_, nullptr);
   ASSERT_NE(editor_, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_, WAIT_LIMIT_MILLISECONDS))
+      << "the main window to show";
   window_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-  pump();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_, WAIT_LIMIT_MILLISECONDS))
+      << "the main window to become active";
+  settle();
   core::clearEvents();
 }
 
 void MainWindowTest::TearDown() { core::clearEvents(); }
 
-void MainWindowTest::pump(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  } while (timer.elapsed() < milliseconds);
-}
-
 std::vector<core::Event> MainWindowTest::events() {
-  pump();
+  settle();
   std::vector<core::Event> taken;
   core::Event event;
   while (core::takeEvent(event)) taken.push_back(event);
   return taken;
 }
 
+::testing::AssertionResult MainWindowTest::takeEventsUntil(int code,
+                                                           std::vector<core::Event>& taken) {
+  return waitUntil(
+      [&] {
+        core::Event event;
+        while (core::takeEvent(event)) taken.push_back(event);
+        return std::ranges::any_of(taken, [&](const core::Event& e) { return e.code == code; });
+      },
+      "event " + std::to_string(code) + " to be queued");
+}
+
 void MainWindowTest::focusEditor() {
   editor_->setFocus(Qt::MouseFocusReason);
-  pump();
-  ASSERT_EQ(QApplication::focusWidget(), editor_);
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == editor_; },
+                        "the editor to take the focus"));
+  settle();
   core::clearEvents();
 }
 

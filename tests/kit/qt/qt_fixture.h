@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "kit/backend.h"
@@ -11,6 +13,16 @@
 #include "kit/qt/qt_kit.h"
 
 namespace kit::qt::testing {
+
+// Far past what the slowest machine needs: only a fault runs into it.
+constexpr int WAIT_LIMIT_MILLISECONDS = 60000;
+
+// Runs Qt's events until `done` holds; fails naming what it waited for.
+::testing::AssertionResult waitUntil(const std::function<bool()>& done, const std::string& what);
+
+// Returns once Qt has delivered everything posted before the call: a
+// marker posted behind it has come back.
+void settle();
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -20,9 +32,11 @@ class MainWindowTest : public ::testing::Test {
   KitWindow& window() const { return *window_; }
   KitEditor& editor() const { return *editor_; }
 
-  // Lets Qt handle whatever is pending, then takes every queued event.
+  // Settles, then takes every queued event.
   std::vector<core::Event> events();
-  void pump(int milliseconds = 30);
+  // Takes queued events into `taken` until one with `code` is among them:
+  // for what comes from the X server, which settling cannot wait for.
+  ::testing::AssertionResult takeEventsUntil(int code, std::vector<core::Event>& taken);
   void focusEditor();
 
  private:

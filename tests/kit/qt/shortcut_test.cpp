@@ -102,8 +102,8 @@ TEST_F(Shortcuts, TabWithNoFocusedControlMovesTheFocusToTheEditor) {
   EXPECT_NE(QApplication::focusWidget(), &editor());
   QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : &window();
   QTest::keyClick(receiver, Qt::Key_Tab);
-  pump();
-  EXPECT_EQ(QApplication::focusWidget(), &editor());
+  EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &editor(); },
+                        "the editor to take the focus"));
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"");
 }
 

@@ -36,7 +36,9 @@ TEST_F(Window, StatusBarFollowsResizesAndTheEditorDoesNot) {
 
   for (const QSize size : {QSize(1200, 900), QSize(500, 300)}) {
     window().resize(size);
-    pump();
+    ASSERT_TRUE(waitUntil([&] { return window().client()->width() == size.width(); },
+                          "the window to take its new size"));
+    settle();
     const QRect client = window().client()->rect();
     EXPECT_EQ(bar->geometry().bottom(), client.bottom()) << size.width();
     EXPECT_EQ(bar->width(), client.width()) << size.width();
@@ -47,7 +49,9 @@ TEST_F(Window, StatusBarFollowsResizesAndTheEditorDoesNot) {
 
 TEST_F(Window, BackgroundIsPaintedAroundTheControls) {
   window().resize(1100, 900);
-  pump(100);
+  ASSERT_TRUE(waitUntil([&] { return window().client()->width() == 1100; },
+                        "the window to take its new size"));
+  settle();
   const QImage shot = window().client()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(3, 3), QColor(23, 201, 232));
   EXPECT_EQ(shot.pixelColor(1000, 400), QColor(23, 201, 232));  // right of the editor
