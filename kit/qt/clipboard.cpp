@@ -15,10 +15,16 @@ int copyToClipboard(const Text& text) {
   if (!clipboard) return 0;
   // The item is made whole before the clipboard hears of it, so that when
   // memory runs out on the way the clipboard keeps what it held.
+  // NOTE: an item given a QString turns it into UTF-8 each time another
+  // program asks for it, inside the event loop, where running out of memory
+  // aborts. The bytes are made here instead, once, and readers are handed
+  // them as they are.
   std::unique_ptr<QMimeData> item;
   try {
     item = std::make_unique<QMimeData>();
-    item->setText(qt::toQString(text));  // text/plain and nothing else
+    const std::u16string_view units = core::upToFirstZero(text);
+    item->setData(QStringLiteral("text/plain"),  // and nothing else
+                  QStringView(units.data(), static_cast<qsizetype>(units.size())).toUtf8());
   } catch (const std::bad_alloc&) {
     return 0;
   }

@@ -1,6 +1,8 @@
 // The desktop clipboard: one plain-text item in, plain text out.
 #include <QClipboard>
 #include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <fstream>
 
 #include <sys/resource.h>
@@ -73,6 +75,29 @@ TEST_F(Clipboard, ACopyWithoutMemoryForTheItemKeepsTheOldContents) {
   }
   EXPECT_EQ(copied, 0);
   EXPECT_EQ(clipboardContents(), u"old contents");
+}
+
+// Another program reads a large item while memory is short: it gets the
+// bytes made when the item was copied, and this program goes on.
+TEST_F(Clipboard, AReaderIsServedWithoutMemoryToSpare) {
+  const Text large(std::size_t{1} << 25, u'x');  // 64 MB as text, 32 MB as UTF-8
+  ASSERT_NE(copyToClipboard(large), 0);
+  QTemporaryDir folder;
+  QProcess reader;
+  reader.setStandardOutputFile(folder.filePath(QStringLiteral("read")));
+  // Started before the limit, which it would inherit.
+  reader.start(QStringLiteral("xclip"),
+               {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+  ASSERT_TRUE(reader.waitForStarted()) << "xclip (Debian package xclip) could not start";
+  {
+    AddressSpaceLimit limit(std::size_t{32} << 20);
+    ASSERT_TRUE(limit.ok());
+    EXPECT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; },
+                          "xclip to read the clipboard"));
+  }
+  EXPECT_EQ(reader.exitCode(), 0);
+  EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("read"))).size(), 1 << 25);
+  EXPECT_EQ(clipboardContents().size(), large.size());
 }
 
 }  // namespace
