@@ -42,7 +42,14 @@ Text clipboardContents() {
   // never answers holds the window three times that long.
   // HACK: ask for the formats once, and give up when none come; the formats
   // are kept then, so the text is asked for without asking again.
-  if (!item || item->formats().isEmpty()) return Text();
+  if (!item) return Text();
+  const QStringList formats = item->formats();
+  if (formats.isEmpty()) return Text();
+  // NOTE: QMimeData::text() asks for the UTF-8 form and, when that brings
+  // nothing, for plain text again: a second wait from an owner that names
+  // its forms and never sends them. One form is asked for instead.
+  const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
+  if (formats.contains(utf8)) return qt::fromQString(QString::fromUtf8(item->data(utf8)));
   return qt::fromQString(item->text());
 }
 

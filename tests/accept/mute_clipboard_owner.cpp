@@ -3,11 +3,16 @@
 // the clipboard, then one line per request it ignores ("request TARGET
 // SECONDS", the seconds on the monotonic clock), and ends when its standard
 // input closes or another client takes the clipboard ("lost").
+//   mute_clipboard_owner --answer-targets
+// answers TARGETS, naming two forms of text, and only that, as a program
+// that hangs part-way would.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <sys/select.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -25,15 +30,36 @@ void reportRequest(Display* display, const XSelectionRequestEvent& request) {
   if (name) XFree(name);
 }
 
+// Names the text forms on offer, and says it was asked.
+void answerTargets(Display* display, const XSelectionRequestEvent& request) {
+  const Atom offered[] = {request.target, XInternAtom(display, "UTF8_STRING", False),
+                          XInternAtom(display, "text/plain;charset=utf-8", False)};
+  XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(offered), 3);
+  XEvent answer{};
+  answer.xselection.type = SelectionNotify;
+  answer.xselection.requestor = request.requestor;
+  answer.xselection.selection = request.selection;
+  answer.xselection.target = request.target;
+  answer.xselection.property = request.property;
+  answer.xselection.time = request.time;
+  XSendEvent(display, request.requestor, False, NoEventMask, &answer);
+  XFlush(display);
+  std::printf("answered %s %.3f\n", "TARGETS", monotonicSeconds());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool answersTargets = argc > 1 && std::strcmp(argv[1], "--answer-targets") == 0;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "cannot open the display\n");
     return 1;
   }
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  const Atom targets = XInternAtom(display, "TARGETS", False);
   const Window window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(display, clipboard, window, CurrentTime);
@@ -49,7 +75,10 @@ int main() {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == SelectionRequest) {
+      if (event.type == SelectionRequest && answersTargets &&
+          event.xselectionrequest.target == targets && event.xselectionrequest.property != None) {
+        answerTargets(display, event.xselectionrequest);
+      } else if (event.type == SelectionRequest) {
         reportRequest(display, event.xselectionrequest);  // and no SelectionNotify, ever
       } else if (event.type == SelectionClear) {
         std::printf("lost\n");

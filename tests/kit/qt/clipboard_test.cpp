@@ -100,5 +100,22 @@ TEST_F(Clipboard, AReaderIsServedWithoutMemoryToSpare) {
   EXPECT_EQ(clipboardContents().size(), large.size());
 }
 
+// Each request that the owner leaves unanswered holds the window for the
+// toolkit's whole wait, so a paste asks for one form of text only.
+TEST_F(Clipboard, AnOwnerThatNamesItsFormsButSendsNoTextIsAskedOnce) {
+  QProcess owner;
+  owner.start(QStringLiteral(RUVO_MUTE_OWNER), {QStringLiteral("--answer-targets")});
+  ASSERT_TRUE(waitUntil([&] { return owner.canReadLine(); }, "the owner to take the clipboard"));
+  ASSERT_EQ(owner.readLine().trimmed(), "ready");
+  EXPECT_EQ(clipboardContents(), u"");
+  owner.closeWriteChannel();
+  ASSERT_TRUE(waitUntil([&] { return owner.state() == QProcess::NotRunning; }, "the owner to end"));
+  QList<QByteArray> unanswered;
+  for (const QByteArray& line : owner.readAllStandardOutput().split('\n'))
+    if (line.startsWith("request ")) unanswered.append(line.split(' ').value(1));
+  EXPECT_EQ(unanswered.size(), 1) << "requests left unanswered: "
+                                  << QByteArray(unanswered.join(' ')).toStdString();
+}
+
 }  // namespace
 }  // namespace kit::qt::testing
