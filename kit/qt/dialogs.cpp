@@ -2,8 +2,10 @@
 // theme provides one (GTK, KDE, the XDG portal), Qt's own elsewhere.
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 
 #include "kit/qt/qt_kit.h"
 
@@ -20,6 +22,29 @@ QString filterPatterns(const Text& patterns) {
   }
   return shown.join(QLatin1Char(' '));
 }
+
+// Icons and type names by name and kind alone.
+// NOTE: the stock provider guesses a file's type from its first bytes when
+// its name does not tell, and a read of some files under /proc, /sys or a
+// device file system never returns (/proc/kmsg waits for the next kernel
+// message); the dialog's file lister then never ends, and closing the
+// dialog waits for it.
+class NameOnlyIcons : public QFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    return icon(info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);  // folders, links, devices
+    const QMimeType guess = names_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return guess.comment().isEmpty() ? guess.name() : guess.comment();
+  }
+
+ private:
+  QMimeDatabase names_;
+};
 
 // The dialog warns about a typed path whose folder does not exist, and does
 // not return it.
@@ -56,6 +81,8 @@ Text askPath(bool saving, const Text& title, const Text& defaultFile, const Text
   const core::DialogArguments arguments =
       core::shapeDialogArguments(title, defaultFile, pattern, patternIndex);
   FileDialog dialog(dialogOwner(), toQString(arguments.title));
+  NameOnlyIcons icons;
+  dialog.setIconProvider(&icons);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

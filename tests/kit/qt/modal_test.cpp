@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <functional>
 
+#include <unistd.h>
+
 #include "shared/ids.h"
 #include "tests/kit/qt/qt_fixture.h"
 #include "tests/kit/qt/x11_helpers.h"
@@ -158,6 +160,26 @@ TEST_F(Modal, AllFilesMatchesNamesWithoutADot) {
         EXPECT_TRUE(waitUntil([&] { return files->rowCount(listed) >= 2; },
                               "the dialog to list both files"));
         EXPECT_EQ(files->rowCount(listed), 2);  // README too, not only notes.txt
+        dialog.reject();
+      },
+      [] { askOpenPath(u"Open", u"", u"All files (*.*)|*.*", 0); });
+}
+
+// A file whose first read never returns (/proc/kmsg waits for the next
+// kernel message, and only root may read it) is listed by name alone, and
+// the dialog closes.
+TEST_F(Modal, AFileThatNeverAnswersAReadIsListedAndTheDialogCloses) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may read /proc/kmsg";
+  QTemporaryDir folder;
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/kmsg"), folder.filePath(QStringLiteral("kmsg"))));
+  whileShown<QFileDialog>(
+      [&](QFileDialog& dialog) {
+        dialog.setDirectory(folder.path());
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        const QModelIndex listed = files->index(folder.filePath(QStringLiteral("kmsg")));
+        EXPECT_TRUE(waitUntil([&] { return !files->type(listed).isEmpty(); },
+                              "the dialog to tell the file's type"));
         dialog.reject();
       },
       [] { askOpenPath(u"Open", u"", u"All files (*.*)|*.*", 0); });
