@@ -20,9 +20,14 @@ int applicationArgc = 1;
 char applicationName[] = "ruvo";
 char* applicationArgv[] = {applicationName, nullptr};
 
+// The application and the kit's tables are let go of by the release steps,
+// never by the destruction of statics at exit.
+// NOTE: when the display goes away, Qt (and Xlib) report it and call exit()
+// from inside the event loop; widgets destroyed then would talk to a
+// connection that is gone and crash the program on its way out.
 std::unique_ptr<QApplication>& application() {
-  static std::unique_ptr<QApplication> app;
-  return app;
+  static auto* app = new std::unique_ptr<QApplication>;
+  return *app;
 }
 
 // The program reads no settings and keeps none between runs.
@@ -57,8 +62,8 @@ void installSystemTranslations(QApplication& app) {
 }  // namespace
 
 KitState& state() {
-  static KitState kitState;
-  return kitState;
+  static auto* kitState = new KitState;  // see application()
+  return *kitState;
 }
 
 QString toQString(const Text& text) {

@@ -22,3 +22,8 @@ foreach(line IN LISTS ruvo_scenario_lines)
                        LABELS accept TIMEOUT 300
                        SKIP_REGULAR_EXPRESSION "OK \\(skipped=")
 endforeach()
+
+# The display killed under the running program: an exit code, not a signal.
+add_test(NAME accept_linux_lost_display
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lost_display.py --exe $<TARGET_FILE:ruvo>)
+set_tests_properties(accept_linux_lost_display PROPERTIES LABELS accept TIMEOUT 300)
