@@ -47,7 +47,29 @@ bool setMode(const fs::path& path, fs::perms mode) {
   return true;
 }
 
-fs::path fullFolder() { return fs::path(); }
+// Windows has no mount namespaces, and its files no POSIX owners, modes or
+// extended attributes.
+std::optional<std::string> withPrivateMounts(const std::function<std::string()>&) {
+  return std::nullopt;
+}
+
+bool mountSmallDisk(const fs::path&, std::size_t) { return false; }
+
+bool mountOver(const fs::path&, const fs::path&) { return false; }
+
+bool setAppendOnly(const fs::path&, bool) { return false; }
+
+std::string ownerOf(const fs::path&) { return std::string(); }
+
+bool giveToOrdinaryUser(const fs::path&) { return false; }
+
+bool closeToOrdinaryUser(const fs::path&) { return false; }
+
+bool setUserAttribute(const fs::path&, const std::string&) { return false; }
+
+bool grantOrdinaryUserRead(const fs::path&) { return false; }
+
+std::string attributesOf(const fs::path&) { return std::string(); }
 
 SpecialFiles::SpecialFiles(const fs::path&) {
   const std::wstring pipe = L"\\\\.\\pipe\\ruvo-files-" + std::to_wstring(GetCurrentProcessId());
@@ -64,6 +86,11 @@ SpecialFiles::~SpecialFiles() {
   for (const std::intptr_t handle : handles_) CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
+// The kills need a child process running the body, which only fork() gives.
+std::optional<std::string> killedWhileSaving(std::uint64_t, const std::function<void()>&) {
+  return std::nullopt;
+}
+
 // The 32-bit exe has no memory limit of its own to set.
 std::optional<std::string> withMemoryLimit(std::size_t, const std::function<std::string()>&) {
   return std::nullopt;
@@ -71,6 +98,11 @@ std::optional<std::string> withMemoryLimit(std::size_t, const std::function<std:
 
 bool makeHidden(const fs::path& path) {
   return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
+bool isHidden(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
 }  // namespace files_test
