@@ -27,6 +27,7 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 constexpr gid_t NOGROUP = 65534;
+constexpr int KILLED_SLOT = 9;  // a file number of the child's own
 
 void closeDescriptor(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -166,9 +167,9 @@ bool mountOver(const fs::path& source, const fs::path& target) {
   return ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }
 
-std::optional<std::string> killedWhileSaving(std::uint64_t limit,
-                                             const std::function<void()>& body) {
-  return inChild(
+std::optional<std::string> killedWhileSaving(const fs::path& file, std::size_t units,
+                                             std::uint64_t limit) {
+  const std::string said = inChild(
       [limit] {
         // The system's SIGXFSZ would otherwise leave a core file behind.
         const rlimit noCore{0, 0};
@@ -176,11 +177,17 @@ std::optional<std::string> killedWhileSaving(std::uint64_t limit,
         return ::setrlimit(RLIMIT_CORE, &noCore) == 0 && ::setrlimit(RLIMIT_FSIZE, &size) == 0;
       },
       "(no file size limit)",
-      [&body] {
-        body();
+      [&] {
+        if (kit::createForWriting(KILLED_SLOT, textOf(file)) == 0) return std::string("no create");
+        kit::writeLine(KILLED_SLOT, kit::Text(units, u'n'));
         ::raise(SIGKILL);
-        return std::string("(not killed)");
+        return std::string("not killed");
       });
+  if (said == "(the child ended by signal " + std::to_string(SIGXFSZ) + ")")
+    return "killed part-way through writeLine";
+  if (said == "(the child ended by signal " + std::to_string(SIGKILL) + ")")
+    return "killed before releaseFile";
+  return said;
 }
 
 bool setAppendOnly(const fs::path& path, bool appendOnly) {

@@ -79,12 +79,14 @@ std::optional<std::string> withPrivateMounts(const std::function<std::string()>&
 bool mountSmallDisk(const fs::path& folder, std::size_t bytes);
 bool mountOver(const fs::path& source, const fs::path& target);
 
-// Runs `body` in a child process that the system kills (SIGXFSZ) as soon as
-// it writes past `limit` bytes into any file, and that is killed (SIGKILL)
-// when `body` returns. Returns how the child ended; std::nullopt where the
-// platform cannot.
-std::optional<std::string> killedWhileSaving(std::uint64_t limit,
-                                             const std::function<void()>& body);
+// Saves a line of `units` letters "n" over the file in a child process that
+// never releases it: the system kills the child once it has written `limit`
+// bytes into any file, or it is killed when writeLine returns. Says which:
+// "killed part-way through writeLine" or "killed before releaseFile".
+// std::nullopt where the platform cannot (Windows sets no limit on a file's
+// size, so only the second).
+std::optional<std::string> killedWhileSaving(const fs::path& file, std::size_t units,
+                                             std::uint64_t limit);
 
 // Turns a file append-only, so that it can be neither replaced nor cut, or
 // back. False where that cannot be had (Linux: root on a file system with

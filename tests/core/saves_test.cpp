@@ -97,24 +97,14 @@ TEST_F(Saves, AFailedSaveLeavesTheOldFileAndNothingBesideIt) {
        "create 1, write 2, release 0", "filler old.txt"},
       {"the program is killed part-way through writeLine", false,
        [](const fs::path& at) {
-         return killedWhileSaving(1 << 20,
-                                  [&] {
-                                    kit::createForWriting(WRITE_SLOT, textOf(at / "old.txt"));
-                                    kit::writeLine(WRITE_SLOT, Text(4 << 20, u'n'));
-                                  })
-             .value_or(NOT_HERE);
+         return killedWhileSaving(at / "old.txt", 4 << 20, 1 << 20).value_or(NOT_HERE);
        },
-       "(the child ended by signal 25)", "old.txt"},
+       "killed part-way through writeLine", "old.txt"},
       {"the program is killed after writeLine, before releaseFile", false,
        [](const fs::path& at) {
-         return killedWhileSaving(1 << 30,
-                                  [&] {
-                                    kit::createForWriting(WRITE_SLOT, textOf(at / "old.txt"));
-                                    kit::writeLine(WRITE_SLOT, NEW_TEXT);
-                                  })
-             .value_or(NOT_HERE);
+         return killedWhileSaving(at / "old.txt", NEW_TEXT.size(), 1 << 30).value_or(NOT_HERE);
        },
-       "(the child ended by signal 9)", "old.txt"},
+       "killed before releaseFile", "old.txt"},
       {"the replace fails: the file turned append-only meanwhile, so that it can be neither "
        "replaced nor rewritten",
        false,
