@@ -194,9 +194,10 @@ int openForReading(int file, const Text& path);
 // bits, read-only attribute) are refused, even for root or an administrator.
 // A symbolic link is followed. Returns nonzero on success, 0 otherwise.
 // Where a replace cannot keep the file what it is (more than one hard link,
-// an owner the process may not give away, a file system that cannot rename)
-// the new text is copied into the file at releaseFile; in a folder that may
-// not be written, it is emptied at once and written in place.
+// an owner or group the process may not give the new file, a file system or
+// mount that will not rename over it) the finished new text is copied into
+// the file at releaseFile; in a folder that may not be written, the file is
+// emptied at once and written in place.
 int createForWriting(int file, const Text& path);
 
 // Reads from the current position to the end and decodes it as a document:

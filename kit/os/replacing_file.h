@@ -19,9 +19,10 @@ class ReplacingFile {
   // as it is, and a new file is opened beside it for the bytes. A symbolic
   // link is followed, so the save goes to the file it names. Where a
   // replace cannot keep the file what it is, the bytes go into the file
-  // itself at commit instead (more than one hard link, an owner the process
-  // may not give away, a file system that cannot rename), or from the start
-  // (a folder that may not be written). Invalid when the file is refused or
+  // itself at commit instead (more than one hard link, an owner or group
+  // the process may not give the new file, a file system or mount that will
+  // not rename over it), or from the start (a folder that may not be
+  // written). Invalid when the file is refused or
   // the new one cannot be made.
   static ReplacingFile create(const Text& path);
 

@@ -209,8 +209,8 @@ bool ReplacingFile::Parts::nameFresh() {
 }
 
 // The old file's owner and group, extended attributes and mode. False when
-// the owner or group cannot be kept: the file is then written in place, not
-// handed to another owner.
+// the owner, group or mode cannot be kept: the file is then written in
+// place, not handed to another owner.
 bool ReplacingFile::Parts::keepOwnerAndMode() {
   struct stat now;
   if (::fstat(freshFd(), &now) != 0) return false;
