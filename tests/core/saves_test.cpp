@@ -113,7 +113,10 @@ TEST_F(Saves, AFailedSaveLeavesTheOldFileAndNothingBesideIt) {
          const AppendOnlyUndone undo{file};
          const int created = kit::createForWriting(WRITE_SLOT, textOf(file));
          const int written = kit::writeLine(WRITE_SLOT, NEW_TEXT);
-         if (!setAppendOnly(file, true)) return std::string(NOT_HERE);
+         if (!setAppendOnly(file, true)) {
+           kit::releaseFile(WRITE_SLOT);
+           return std::string(NOT_HERE);
+         }
          return "create " + std::to_string(created) + ", write " + std::to_string(written) +
                 ", release " + std::to_string(kit::releaseFile(WRITE_SLOT));
        },
