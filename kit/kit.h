@@ -186,10 +186,18 @@ Text askSavePath(const Text& title, const Text& defaultFile, const Text& pattern
 // number in use is released first.
 int openForReading(int file, const Text& path);
 
-// Creates or empties a regular file for writing, shared with nobody; a
-// second attempt opens an existing write-only file. A file held by another
-// program is neither opened nor emptied; a FIFO, socket or device is
-// refused. Returns nonzero on success, 0 otherwise.
+// Claims a regular file for writing, shared with nobody: an existing file
+// (one that may only be written, a hidden or system file among them) is held
+// but not changed, and the text goes to a new file beside it, which takes
+// its place at releaseFile. A file that another program holds, a FIFO,
+// socket or device, and a file that nobody may write (mode without write
+// bits, read-only attribute) are refused, even for root or an administrator.
+// A symbolic link is followed. Returns nonzero on success, 0 otherwise.
+// Where a replace cannot keep the file what it is (more than one hard link,
+// an owner or group the process may not give the new file, a file system or
+// mount that will not rename over it) the finished new text is copied into
+// the file at releaseFile; in a folder that may not be written, the file is
+// emptied at once and written in place.
 int createForWriting(int file, const Text& path);
 
 // Reads from the current position to the end and decodes it as a document:
@@ -205,9 +213,13 @@ Text readAllText(int file, int flags);
 // reading. After one failed write, later bytes are dropped.
 int writeLine(int file, const Text& text);
 
-// Writes out what is buffered, closes the file and frees its number.
-// Returns nonzero only when every read and write since the file was opened,
-// that write-out and the close succeeded.
+// Writes out what is buffered, closes the file and frees its number. A file
+// being written then takes its new text whole, flushed to the disk, with the
+// old file's permissions, owner and attributes; if any byte could not be
+// written, or the flush or the replace fails, the old file stays byte for
+// byte, a new one is not made, and nothing is left beside either. Returns
+// nonzero only when every read and write since the file was opened, that
+// write-out, the flush and the replace (or close) succeeded.
 int releaseFile(int file);
 
 // -------------------------------------------------------------- clipboard

@@ -17,6 +17,7 @@
 #include "kit/kit.h"
 #include "kit/os/memory_hints.h"
 #include "kit/os/native_file.h"
+#include "kit/os/replacing_file.h"
 
 namespace kit::core {
 namespace {
@@ -31,7 +32,8 @@ enum class Mode { Reading, Writing };
 
 class OpenFile {
  public:
-  OpenFile(os::NativeFile native, Mode mode) : native_(std::move(native)), mode_(mode) {}
+  explicit OpenFile(os::NativeFile native) : native_(std::move(native)), mode_(Mode::Reading) {}
+  explicit OpenFile(os::ReplacingFile saving) : saving_(std::move(saving)), mode_(Mode::Writing) {}
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
@@ -42,15 +44,17 @@ class OpenFile {
   Text readAll();
   bool writeLine(const Text& text);
 
-  // Writes out the buffer and closes. True when every byte given to the
-  // file reached it and the close succeeded.
+  // Writes out the buffer and closes; a file being written takes its new
+  // text only when every byte given to it was written. True when every byte
+  // given to the file reached it and the close (or the replace) succeeded.
   bool finish();
 
  private:
   bool put(const char* data, std::size_t size);
   bool flush();
 
-  os::NativeFile native_;
+  os::NativeFile native_;     // reading
+  os::ReplacingFile saving_;  // writing
   Mode mode_;
   std::array<char, BUFFER_SIZE> buffer_;
   std::size_t end_ = 0;         // writing: the waiting bytes are [0, end_)
@@ -136,7 +140,7 @@ bool OpenFile::put(const char* data, std::size_t size) {
   if (failed_) return false;
   if (size >= BUFFER_SIZE) {
     if (!flush()) return false;
-    if (!native_.write(data, size)) failed_ = true;
+    if (!saving_.write(data, size)) failed_ = true;
     return !failed_;
   }
   while (size > 0) {
@@ -154,16 +158,20 @@ bool OpenFile::flush() {
   const std::size_t waiting = end_;
   end_ = 0;
   if (failed_) return false;
-  if (waiting > 0 && !native_.write(buffer_.data(), waiting)) failed_ = true;
+  if (waiting > 0 && !saving_.write(buffer_.data(), waiting)) failed_ = true;
   return !failed_;
 }
 
 bool OpenFile::finish() {
   if (finished_) return false;
   finished_ = true;
-  bool complete = !failed_;
-  if (mode_ == Mode::Writing) complete = flush();
-  return native_.close() && complete;
+  if (mode_ == Mode::Reading) return native_.close() && !failed_;
+  // A text with a gap never takes the old file's place.
+  if (!flush()) {
+    saving_.abandon();
+    return false;
+  }
+  return saving_.commit();
 }
 
 ObjectTable<OpenFile>& openFiles() {
@@ -171,15 +179,16 @@ ObjectTable<OpenFile>& openFiles() {
   return files;
 }
 
-int open(int file, os::NativeFile (*opener)(const Text&), const Text& path, Mode mode) {
+// Releases the number's file first: the old file may be the very one asked
+// for, and it would refuse to be shared. A path ends at its first zero
+// unit, like every text the kit takes.
+template <typename Opener>
+int open(int file, Opener opener, const Text& path) {
   auto& files = openFiles();
-  // Released before the new open: the old file may be the very one asked
-  // for, and it would refuse to be shared.
   files.remove(file);
-  // A path ends at its first zero unit, like every text the kit takes.
-  os::NativeFile native = opener(Text(upToFirstZero(path)));
+  auto native = opener(Text(upToFirstZero(path)));
   if (!native.valid()) return 0;
-  files.put(file, std::make_unique<OpenFile>(std::move(native), mode));
+  files.put(file, std::make_unique<OpenFile>(std::move(native)));
   return 1;
 }
 
@@ -192,11 +201,11 @@ void releaseAllFiles() { openFiles().clear(); }
 namespace kit {
 
 int openForReading(int file, const Text& path) {
-  return core::open(file, os::NativeFile::openForReading, path, core::Mode::Reading);
+  return core::open(file, os::NativeFile::openForReading, path);
 }
 
 int createForWriting(int file, const Text& path) {
-  return core::open(file, os::NativeFile::createForWriting, path, core::Mode::Writing);
+  return core::open(file, os::ReplacingFile::create, path);
 }
 
 Text readAllText(int file, int flags) {

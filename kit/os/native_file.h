@@ -27,10 +27,10 @@ class NativeFile {
   // Invalid when the path is empty, missing, a folder, unreadable or held.
   static NativeFile openForReading(const Text& path);
 
-  // A file for writing, emptied, held against other programs: created or
-  // opened for reading and writing, or else an existing file for writing
-  // only. A file that is held elsewhere is neither opened nor emptied.
-  static NativeFile createForWriting(const Text& path);
+  // Takes over a system handle (a descriptor or a HANDLE), for the rest of
+  // kit/os; handle() lends it back.
+  static NativeFile adopt(std::intptr_t handle) { return NativeFile(handle); }
+  std::intptr_t handle() const { return handle_; }
 
   bool valid() const { return handle_ != INVALID; }
 
@@ -41,6 +41,12 @@ class NativeFile {
 
   // Writes all the bytes; false when any could not be written.
   bool write(const void* data, std::size_t size);
+
+  // Cuts the file to no bytes; the next write goes to its start.
+  bool empty();
+
+  // Waits until every byte written so far is on the disk itself.
+  bool flushToDisk();
 
   // The file's size in bytes (0 when the system states none). Only a hint
   // for reserving memory and sharing out the reading: the file may change.

@@ -12,11 +12,12 @@
 
 #include "kit/core/utf8_codec.h"
 #include "kit/os/native_file.h"
+#include "kit/os/posix_claim.h"
 
 namespace kit::os {
-namespace {
+namespace posix {
 
-int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+int openRetrying(const std::string& path, int flags, mode_t mode) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags, mode);
@@ -24,28 +25,27 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-void closeQuietly(int fd) { ::close(fd); }
-
-// Whether the path names a regular file, or (when `absentWill` is set)
-// nothing yet. Asked before the open, since opening a device can already
-// act on it (a tape rewinds, a terminal becomes ours).
 bool regularOrAbsent(const std::string& path, bool absentWill) {
   struct stat status;
   if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
   return absentWill && errno == ENOENT;
 }
 
-// Takes the lock and checks what was opened; empties it for writing only
-// once the lock is ours, so that a file another program holds keeps its
-// content. Closes the descriptor and returns -1 on refusal.
-int claim(int fd, bool empty) {
+int claim(int fd, bool forWriting) {
   if (fd < 0) return -1;
   // Only a regular file: a FIFO, socket or device could block every read
   // or write, or swallow the bytes. Checked again on what was opened, in
   // case the path changed since it was asked about.
   struct stat status;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    closeQuietly(fd);
+    ::close(fd);
+    return -1;
+  }
+  // NOTE: root may write any file whatever its mode. A file that nobody may
+  // write is read-only for root as well, as Windows' read-only attribute is
+  // for an administrator.
+  if (forWriting && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    ::close(fd);
     return -1;
   }
   int locked;
@@ -55,7 +55,7 @@ int claim(int fd, bool empty) {
   // NOTE: some file systems (older NFS, FUSE) cannot lock; only a lock that
   // someone else holds refuses the file.
   if (locked != 0 && errno == EWOULDBLOCK) {
-    closeQuietly(fd);
+    ::close(fd);
     return -1;
   }
   // The descriptor was opened non-blocking so that a FIFO put in the
@@ -63,43 +63,20 @@ int claim(int fd, bool empty) {
   // never block either way.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    closeQuietly(fd);
+    ::close(fd);
     return -1;
-  }
-  if (empty) {
-    int truncated;
-    do {
-      truncated = ::ftruncate(fd, 0);
-    } while (truncated != 0 && errno == EINTR);
-    if (truncated != 0) {
-      closeQuietly(fd);
-      return -1;
-    }
   }
   return fd;
 }
 
-}  // namespace
+}  // namespace posix
 
 NativeFile NativeFile::openForReading(const Text& path) {
   if (path.empty()) return NativeFile();
   const std::string name = core::toUtf8(path);
-  if (!regularOrAbsent(name, false)) return NativeFile();
-  const int fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  return NativeFile(claim(fd, false));
-}
-
-NativeFile NativeFile::createForWriting(const Text& path) {
-  if (path.empty()) return NativeFile();
-  const std::string name = core::toUtf8(path);
-  if (!regularOrAbsent(name, true)) return NativeFile();
-  // Never O_TRUNC: the file is emptied only after the lock is taken.
-  const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  int fd = openRetrying(name, O_RDWR | O_CREAT | common, 0666);
-  // A file that may be written but not read gets a second, write-only try;
-  // it must exist already.
-  if (fd < 0 && errno == EACCES) fd = openRetrying(name, O_WRONLY | common);
-  return NativeFile(claim(fd, true));
+  if (!posix::regularOrAbsent(name, false)) return NativeFile();
+  const int fd = posix::openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return NativeFile(posix::claim(fd, false));
 }
 
 std::ptrdiff_t NativeFile::readAt(std::uint64_t offset, void* data, std::size_t size) {
@@ -122,6 +99,25 @@ bool NativeFile::write(const void* data, std::size_t size) {
     size -= static_cast<std::size_t>(put);
   }
   return true;
+}
+
+bool NativeFile::empty() {
+  if (!valid()) return false;
+  const int fd = static_cast<int>(handle_);
+  int truncated;
+  do {
+    truncated = ::ftruncate(fd, 0);
+  } while (truncated != 0 && errno == EINTR);
+  return truncated == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+}
+
+bool NativeFile::flushToDisk() {
+  if (!valid()) return false;
+  int flushed;
+  do {
+    flushed = ::fsync(static_cast<int>(handle_));
+  } while (flushed != 0 && errno == EINTR);
+  return flushed == 0;
 }
 
 std::uint64_t NativeFile::size() {

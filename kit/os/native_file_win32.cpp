@@ -36,19 +36,6 @@ NativeFile NativeFile::openForReading(const Text& path) {
   return NativeFile(fromHandle(onlyDiskFile(file)));
 }
 
-NativeFile NativeFile::createForWriting(const Text& path) {
-  if (path.empty()) return NativeFile();
-  HANDLE file = CreateFileW(widePath(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  // NOTE: CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL refuses an existing
-  // hidden or system file, and GENERIC_READ a file that may only be
-  // written; TRUNCATE_EXISTING with write access alone takes both.
-  if (file == INVALID_HANDLE_VALUE) {
-    file = CreateFileW(widePath(path), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
-  }
-  return NativeFile(fromHandle(onlyDiskFile(file)));
-}
-
 std::ptrdiff_t NativeFile::readAt(std::uint64_t offset, void* data, std::size_t size) {
   if (!valid()) return -1;
   OVERLAPPED at{};
@@ -75,6 +62,15 @@ bool NativeFile::write(const void* data, std::size_t size) {
   }
   return true;
 }
+
+bool NativeFile::empty() {
+  if (!valid()) return false;
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(asHandle(handle_), start, nullptr, FILE_BEGIN) &&
+         SetEndOfFile(asHandle(handle_));
+}
+
+bool NativeFile::flushToDisk() { return valid() && FlushFileBuffers(asHandle(handle_)); }
 
 std::uint64_t NativeFile::size() {
   if (!valid() || GetFileType(asHandle(handle_)) != FILE_TYPE_DISK) return 0;

@@ -1,13 +1,18 @@
 // The file tests' platform parts on Linux.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +27,7 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 constexpr gid_t NOGROUP = 65534;
+constexpr int KILLED_SLOT = 9;  // a file number of the child's own
 
 void closeDescriptor(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -119,9 +125,133 @@ bool setMode(const fs::path& path, fs::perms mode) {
   return true;
 }
 
-fs::path fullFolder() {
-  const char* folder = std::getenv("RUVO_FULL_FOLDER");
-  return folder ? fs::path(folder) : fs::path();
+namespace {
+
+bool writeWhole(const char* path, const std::string& text) {
+  std::ofstream out(path);
+  return static_cast<bool>(out << text << std::flush);
+}
+
+// A mount namespace of the process's own: as root directly, otherwise in a
+// user namespace where the process is root over its own files.
+bool ownMountNamespace() {
+  const uid_t user = ::geteuid();
+  const gid_t group = ::getegid();
+  if (user == 0) {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+  } else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+             !writeWhole("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+             !writeWhole("/proc/self/setgroups", "deny") ||
+             !writeWhole("/proc/self/gid_map", "0 " + std::to_string(group) + " 1")) {
+    return false;
+  }
+  // Mounts made from here on stay in this namespace.
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> withPrivateMounts(const std::function<std::string()>& body) {
+  constexpr const char* REFUSED = "(no private mounts)";
+  const std::string said = inChild(ownMountNamespace, REFUSED, body);
+  if (said == REFUSED) return std::nullopt;
+  return said;
+}
+
+bool mountSmallDisk(const fs::path& folder, std::size_t bytes) {
+  const std::string options = "size=" + std::to_string(bytes);
+  return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+bool mountOver(const fs::path& source, const fs::path& target) {
+  return ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+std::optional<std::string> killedWhileSaving(const fs::path& file, std::size_t units,
+                                             std::uint64_t limit) {
+  const std::string said = inChild(
+      [limit] {
+        // The system's SIGXFSZ would otherwise leave a core file behind.
+        const rlimit noCore{0, 0};
+        const rlimit size{limit, limit};
+        return ::setrlimit(RLIMIT_CORE, &noCore) == 0 && ::setrlimit(RLIMIT_FSIZE, &size) == 0;
+      },
+      "(no file size limit)",
+      [&] {
+        if (kit::createForWriting(KILLED_SLOT, textOf(file)) == 0) return std::string("no create");
+        kit::writeLine(KILLED_SLOT, kit::Text(units, u'n'));
+        ::raise(SIGKILL);
+        return std::string("not killed");
+      });
+  if (said == "(the child ended by signal " + std::to_string(SIGXFSZ) + ")")
+    return "killed part-way through writeLine";
+  if (said == "(the child ended by signal " + std::to_string(SIGKILL) + ")")
+    return "killed before releaseFile";
+  return said;
+}
+
+bool setAppendOnly(const fs::path& path, bool appendOnly) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (set) {
+    flags = appendOnly ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return set;
+}
+
+std::string ownerOf(const fs::path& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) return "(none)";
+  return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+}
+
+bool giveToOrdinaryUser(const fs::path& path) {
+  return ::geteuid() == 0 && ::chown(path.c_str(), NOBODY, NOGROUP) == 0;
+}
+
+bool closeToOrdinaryUser(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  return true;
+}
+
+bool setUserAttribute(const fs::path& path, const std::string& value) {
+  return ::setxattr(path.c_str(), "user.ruvo-test", value.data(), value.size(), 0) == 0;
+}
+
+bool grantOrdinaryUserRead(const fs::path& path) {
+  // A POSIX ACL as the kernel takes it: version 2, then entries of tag,
+  // permissions and id (owner rw-, nobody r--, group r--, mask r--, other ---).
+  struct Entry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+  };
+  constexpr std::uint32_t ANY = 0xFFFFFFFF;
+  const Entry entries[] = {
+      {0x01, 6, ANY}, {0x02, 4, NOBODY}, {0x04, 4, ANY}, {0x10, 4, ANY}, {0x20, 0, ANY}};
+  std::string acl(4, '\0');
+  acl[0] = 2;
+  acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  return ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+}
+
+std::string attributesOf(const fs::path& path) {
+  char names[4096];
+  const ssize_t length = ::listxattr(path.c_str(), names, sizeof names);
+  std::string all;
+  for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    char value[1024];
+    const ssize_t size = ::getxattr(path.c_str(), names + at, value, sizeof value);
+    all += std::string(names + at) + "=" +
+           (size >= 0 ? std::string(value, static_cast<std::size_t>(size)) : "(unreadable)") + "\n";
+  }
+  return all;
 }
 
 SpecialFiles::SpecialFiles(const fs::path& folder) {
@@ -170,5 +300,7 @@ std::optional<std::string> withMemoryLimit(std::size_t extraBytes,
 }
 
 bool makeHidden(const fs::path&) { return false; }
+
+bool isHidden(const fs::path&) { return false; }
 
 }  // namespace files_test

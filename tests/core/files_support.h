@@ -60,10 +60,56 @@ void openToOrdinaryUser(const fs::path& folder);
 // read-only attribute. False when the platform cannot express the mode.
 bool setMode(const fs::path& path, fs::perms mode);
 
-// A folder on a file system with no byte of room left, or an empty path.
-// The core_full_disk test runs the file tests inside a private mount of a
-// filled tmpfs and names it in RUVO_FULL_FOLDER.
-fs::path fullFolder();
+// The names in a folder, sorted and joined by spaces: what a save leaves
+// beside its file.
+std::string namesIn(const fs::path& folder);
+
+// Writes a file named "filler" in the folder until its file system has no
+// byte of room left.
+void fillUp(const fs::path& folder);
+
+// Runs `body` in a child process with a mount namespace of its own, where
+// mountSmallDisk and mountOver change nothing outside it, and returns what
+// it returned; std::nullopt where the platform or the process's rights
+// allow no such namespace (Linux: root, or unprivileged user namespaces).
+std::optional<std::string> withPrivateMounts(const std::function<std::string()>& body);
+
+// Inside withPrivateMounts: a fresh file system of `bytes` at the folder,
+// and a file mounted over another, as a container's /etc/hosts is.
+bool mountSmallDisk(const fs::path& folder, std::size_t bytes);
+bool mountOver(const fs::path& source, const fs::path& target);
+
+// Saves a line of `units` letters "n" over the file in a child process that
+// never releases it: the system kills the child once it has written `limit`
+// bytes into any file, or it is killed when writeLine returns. Says which:
+// "killed part-way through writeLine" or "killed before releaseFile".
+// std::nullopt where the platform cannot (Windows sets no limit on a file's
+// size, so only the second).
+std::optional<std::string> killedWhileSaving(const fs::path& file, std::size_t units,
+                                             std::uint64_t limit);
+
+// Turns a file append-only, so that it can be neither replaced nor cut, or
+// back. False where that cannot be had (Linux: root on a file system with
+// the flag; not on Windows).
+bool setAppendOnly(const fs::path& path, bool appendOnly);
+
+// The owner and group of a file, as "uid:gid"; empty on Windows.
+std::string ownerOf(const fs::path& path);
+
+// Hands a file to the ordinary user; false unless the process may (root).
+bool giveToOrdinaryUser(const fs::path& path);
+
+// Takes away the ordinary user's right to make files in a folder, while its
+// files stay open to it; false where the platform cannot express that.
+bool closeToOrdinaryUser(const fs::path& folder);
+
+// Extended attributes: a user attribute and a POSIX ACL that lets the
+// ordinary user read the file. False where the platform or the file system
+// has them not.
+bool setUserAttribute(const fs::path& path, const std::string& value);
+bool grantOrdinaryUserRead(const fs::path& path);
+// Every extended attribute with its value, one "name=value" a line.
+std::string attributesOf(const fs::path& path);
 
 // Things at paths that are not regular files, each with what it is: on
 // Linux FIFOs with and without a silent writer, endless and bottomless
@@ -91,5 +137,6 @@ std::optional<std::string> withMemoryLimit(std::size_t extraBytes,
 
 // Marks a file hidden; false where the platform has no such attribute.
 bool makeHidden(const fs::path& path);
+bool isHidden(const fs::path& path);
 
 }  // namespace files_test

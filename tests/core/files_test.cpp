@@ -139,12 +139,33 @@ TEST_F(Files, WritesLargeAndSmallLinesInOrder) {
                                             "\r\n" + std::string(3000, 'y') + "\r\n");
 }
 
-TEST_F(Files, CreatingEmptiesAtOnceEvenWithNothingWritten) {
-  writeBytes(at("old.txt"), "old content");
-  ASSERT_NE(kit::createForWriting(WRITE_SLOT, textOf(at("old.txt"))), 0);
-  EXPECT_EQ(fs::file_size(at("old.txt")), 0u);
-  EXPECT_NE(kit::releaseFile(WRITE_SLOT), 0);
-  EXPECT_EQ(readBytes(at("old.txt")), "");
+// The old file stays whole until the release puts the new one in its place:
+// after a line too long to wait in the buffer, and with nothing written.
+TEST_F(Files, TheOldFileStaysUntilTheRelease) {
+  const Text longLine(5000, u'n');
+  for (const bool writes : {true, false}) {
+    writeBytes(at("old.txt"), "old content");
+    ASSERT_NE(kit::createForWriting(WRITE_SLOT, textOf(at("old.txt"))), 0);
+    if (writes) {
+      EXPECT_EQ(kit::writeLine(WRITE_SLOT, longLine), 2);
+    }
+    EXPECT_EQ(fs::file_size(at("old.txt")), 11u) << "writes: " << writes;
+    EXPECT_NE(kit::releaseFile(WRITE_SLOT), 0);
+    EXPECT_EQ(readBytes(at("old.txt")), writes ? kit::core::toUtf8(longLine) + "\r\n" : "");
+    EXPECT_EQ(namesIn(folder.path()), "old.txt");
+  }
+}
+
+// A file that nobody may write is refused whoever saves it: root as well, as
+// Windows refuses its read-only attribute even to an administrator.
+TEST_F(Files, AReadOnlyFileIsRefusedToEveryUser) {
+  writeBytes(at("read-only.txt"), "keep");
+  ASSERT_TRUE(setMode(at("read-only.txt"),
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read));
+  EXPECT_EQ(kit::createForWriting(WRITE_SLOT, textOf(at("read-only.txt"))), 0);
+  EXPECT_EQ(kit::releaseFile(WRITE_SLOT), 0) << "the number stays free";
+  EXPECT_EQ(readBytes(at("read-only.txt")), "keep");
+  EXPECT_EQ(namesIn(folder.path()), "read-only.txt");
 }
 
 TEST_F(Files, RefusesWhatCannotBeOpened) {
@@ -271,29 +292,6 @@ TEST_F(Files, ModesDecideWhatOpens) {
     fs::permissions(writeOnly, fs::perms::owner_read, fs::perm_options::add);
     EXPECT_EQ(readBytes(writeOnly), "new\r\n");
   }
-}
-
-// On Windows the first attempt refuses a hidden file and the second one
-// takes it.
-TEST_F(Files, CreatesOverAHiddenFile) {
-  writeBytes(at("hidden.txt"), "old");
-  if (!makeHidden(at("hidden.txt"))) GTEST_SKIP() << "no hidden attribute here";
-  EXPECT_EQ(saveThrough(at("hidden.txt"), u"new"), "new\r\n");
-}
-
-TEST_F(Files, AFullDiskIsReported) {
-  const fs::path full = fullFolder();
-  if (full.empty()) GTEST_SKIP() << "runs as core_full_disk, inside a filled file system";
-  const Text lost = textOf(full / "lost.txt");
-  // Bytes that wait in the buffer fail at release.
-  ASSERT_NE(kit::createForWriting(WRITE_SLOT, lost), 0);
-  EXPECT_EQ(kit::writeLine(WRITE_SLOT, u"short"), 2);
-  EXPECT_EQ(kit::releaseFile(WRITE_SLOT), 0);
-  // A line too long for the buffer fails at once, and so does every later one.
-  ASSERT_NE(kit::createForWriting(WRITE_SLOT, lost), 0);
-  EXPECT_EQ(kit::writeLine(WRITE_SLOT, Text(5000, u'a')), 0);
-  EXPECT_EQ(kit::writeLine(WRITE_SLOT, u"short"), 0);
-  EXPECT_EQ(kit::releaseFile(WRITE_SLOT), 0);
 }
 
 // Each of these would block a read or a write for ever, or swallow the
