@@ -59,8 +59,12 @@ int claim(int fd, bool forWriting) {
     return -1;
   }
   // The descriptor was opened non-blocking so that a FIFO put in the
-  // file's place cannot hang the open; a regular file's reads and writes
-  // never block either way.
+  // file's place cannot hang the open. Reading keeps it so.
+  // NOTE: some "regular" files block a read until something happens:
+  // /proc/kmsg waits for the next kernel message. Non-blocking, such a read
+  // fails at once instead (EAGAIN), which the reader reports as any failed
+  // read; an ordinary file's reads never block either way.
+  if (!forWriting) return fd;
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);

@@ -102,6 +102,14 @@ std::string inChild(const std::function<bool()>& prepare, const char* refusal,
 
 }  // namespace
 
+std::optional<std::string> onAFileWhoseReadsWait(
+    const std::function<std::string(const fs::path&)>& body) {
+  const fs::path waits = "/proc/kmsg";
+  if (::geteuid() != 0 || ::access(waits.c_str(), R_OK) != 0) return std::nullopt;
+  // A read that blocks is ended by SIGALRM, which the caller sees.
+  return inChild([] { return ::alarm(60), true; }, "", [&] { return body(waits); });
+}
+
 std::string asOrdinaryUser(const std::function<std::string()>& body) {
   return inChild(
       [] {

@@ -135,6 +135,13 @@ class SpecialFiles {
 std::optional<std::string> withMemoryLimit(std::size_t extraBytes,
                                            const std::function<std::string()>& body);
 
+// Runs `body` in a child process that the system ends after a minute, on a
+// regular file whose reads wait for something to happen (Linux, as root:
+// /proc/kmsg, which waits for the next kernel message), and returns what it
+// returned; std::nullopt where there is no such file to be had.
+std::optional<std::string> onAFileWhoseReadsWait(
+    const std::function<std::string(const fs::path&)>& body);
+
 // Marks a file hidden; false where the platform has no such attribute.
 bool makeHidden(const fs::path& path);
 bool isHidden(const fs::path& path);

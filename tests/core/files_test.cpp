@@ -306,6 +306,18 @@ TEST_F(Files, RefusesAnythingButARegularFile) {
   }
 }
 
+// A read that would wait for ever fails at once instead, and Open says so;
+// whatever such a file held up to then is never taken for its whole text.
+TEST_F(Files, AReadThatWouldWaitFailsAtOnce) {
+  const auto said = onAFileWhoseReadsWait([](const fs::path& path) {
+    if (kit::openForReading(READ_SLOT, textOf(path)) == 0) return std::string("no open");
+    kit::readAllText(READ_SLOT, kit::READ_TO_END);
+    return std::string(kit::releaseFile(READ_SLOT) != 0 ? "complete" : "failed");
+  });
+  if (!said) GTEST_SKIP() << "no file whose reads wait here (root reads /proc/kmsg)";
+  EXPECT_EQ(*said, "failed");
+}
+
 // The encoder takes a long text in pieces; a pair must stay whole on every
 // side of a piece's edge, and an unpaired half must stay one U+FFFD.
 TEST_F(Files, WritesEveryPairWholeAcrossPieceEdges) {

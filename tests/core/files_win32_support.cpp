@@ -168,6 +168,11 @@ std::optional<std::string> withMemoryLimit(std::size_t, const std::function<std:
   return std::nullopt;
 }
 
+std::optional<std::string> onAFileWhoseReadsWait(
+    const std::function<std::string(const fs::path&)>&) {
+  return std::nullopt;
+}
+
 bool makeHidden(const fs::path& path) {
   return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0;
 }
