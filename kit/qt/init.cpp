@@ -104,7 +104,9 @@ void initKit() {
   if (app) return;
   qt::keepNoSettings();
   QGuiApplication::setApplicationName(QStringLiteral("ruvo"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("ruvo"));
+  // The desktop entry's name, which Wayland compositors take as the window's
+  // app id to find its icon and its place in the desktop's menus.
+  QGuiApplication::setDesktopFileName(QStringLiteral(RUVO_APP_ID));
   app = std::make_unique<QApplication>(qt::applicationArgc, qt::applicationArgv);
   // NOTE: a kit window's close request never closes it, so Qt must not end
   // anything when no window is visible.
