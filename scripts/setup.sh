@@ -13,7 +13,7 @@ linux_packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils openbox wmctrl faketime fonts-dejavu-core
   desktop-file-utils appstream dbus-daemon at-spi2-core systemd
-  dpkg-dev file lintian qt6-gtk-platformtheme qt6-translations-l10n locales
+  dpkg-dev file lintian devscripts qt6-gtk-platformtheme qt6-translations-l10n locales
 )
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 nsis)
 

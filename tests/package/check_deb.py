@@ -6,13 +6,15 @@ system would see it.
 
 cpack makes the package in a folder of the test's own; then its name and
 control fields, its files, the desktop entry and metainfo inside it
-(desktop-file-validate, appstreamcli), lintian's verdict, and the packaged
-binary starting on a private Xvfb display.
+(desktop-file-validate, appstreamcli), lintian's verdict, the packaged
+binary's hardening (hardening-check) and the packaged binary starting on a
+private Xvfb display.
 """
 
 import argparse
 import configparser
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -31,6 +33,27 @@ CAPTION = "Ruvo - a simple notepad"
 
 def run(argv, **kwargs):
     return subprocess.run(argv, check=True, capture_output=True, text=True, **kwargs).stdout
+
+
+def disassembly(binary):
+    return run(["objdump", "-d", "-M", "intel", "--no-show-raw-insn", binary])
+
+
+def start_files_mark_cet():
+    """Whether the C library's start files carry the x86 control-flow
+    protection marking that the linker needs from every object."""
+    start = run(["c++", "-print-file-name=Scrt1.o"]).strip()
+    return "IBT, SHSTK" in run(["readelf", "-n", start])
+
+
+def landing_pad_share(binary, code):
+    """The share of the functions in the unwind tables whose first
+    instruction is endbr64."""
+    frames = run(["readelf", "--debug-dump=frames", binary])
+    starts = {int(pc, 16) for pc in re.findall(r"FDE cie=\w+ pc=([0-9a-f]+)\.\.", frames)}
+    first = {int(address, 16): mnemonic
+             for address, mnemonic in re.findall(r"^ *([0-9a-f]+):\s+(\S+)", code, re.M)}
+    return sum(first.get(start) == "endbr64" for start in starts) / max(len(starts), 1)
 
 
 class DebianPackage(unittest.TestCase):
@@ -120,6 +143,31 @@ class DebianPackage(unittest.TestCase):
                                  "--display-info", "--pedantic", self.deb],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, "lintian:\n" + result.stdout + result.stderr)
+
+    def test_packaged_binary_is_hardened(self):
+        binary = os.path.join(self.tree, "usr", "bin", "ruvo")
+        report = subprocess.run(["hardening-check", binary], capture_output=True,
+                                text=True).stdout
+        verdicts = dict(re.findall(r"^ (\S[^:]*): (.*)$", report, re.M))
+        self.assertGreaterEqual(len(verdicts), 7, report)
+        code = disassembly(binary)
+        for feature, verdict in verdicts.items():
+            with self.subTest(feature):
+                if feature == "Stack clash protection" and verdict.startswith("unknown"):
+                    # NOTE: hardening-check knows only the probing loop for
+                    # frames of unknown size; a frame of known size is probed
+                    # page by page.
+                    probe = r"sub +rsp,0x1000\n[^\n]*\tor +QWORD PTR \[rsp\],0x0\n"
+                    self.assertTrue(re.search(probe, code), "no stack clash probe in the code")
+                elif feature == "Control flow integrity" and not start_files_mark_cet():
+                    # NOTE: the linker marks a binary only when every object
+                    # in it is marked, and Debian 12's C library start files
+                    # are not; our own functions still start with a landing
+                    # pad for indirect branches.
+                    self.assertGreater(landing_pad_share(binary, code), 0.5,
+                                       "few functions start with endbr64")
+                else:
+                    self.assertTrue(verdict.startswith("yes"), report)
 
     def test_packaged_binary_shows_its_window(self):
         xvfb, display = start_xvfb(1280, 1024)
