@@ -9,7 +9,7 @@ what="${1:-all}"
 
 linux_packages=(
   cmake ninja-build g++ clang-format python3 flake8
-  qt6-base-dev qt6-5compat-dev libx11-dev patch
+  qt6-base-dev qt6-5compat-dev libx11-dev libxcb1-dev patch
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils openbox wmctrl faketime fonts-dejavu-core
   desktop-file-utils appstream dbus-daemon at-spi2-core systemd
