@@ -116,6 +116,8 @@ DisplayEnvironment DisplayEnvironment::ofProcess() {
           variable("WAYLAND_DISPLAY"), variable("WAYLAND_SOCKET"),   variable("XDG_RUNTIME_DIR")};
 }
 
+// Says no only where Qt would fail too: any platform that reaches its
+// display, or that Ruvo cannot judge, lets Qt go ahead.
 std::string missingDisplay(const DisplayEnvironment& environment) {
   std::vector<Reach> failed;
   for (const Platform platform : platformsToTry(environment)) {
@@ -137,6 +139,8 @@ std::string missingDisplay(const DisplayEnvironment& environment) {
   }
   if (!named.empty()) return named;
 
+  // Nothing named a display that failed: say which of the two variables
+  // that name one are unset.
   std::string unset;
   if (environment.x11Display.empty()) unset = "DISPLAY";
   if (environment.waylandDisplay.empty() && environment.waylandSocket.empty())
