@@ -11,7 +11,8 @@ namespace ruvo {
 
 void runProgram() {
   state() = ProgramState{};
-  kit::initKit();
+  // Without a display there is nothing to show; the kit has said why.
+  if (!kit::initKit()) std::exit(1);
   buildMainWindow();
   for (;;) {
     state().lastEvent = kit::nextEvent();

@@ -195,7 +195,7 @@ void run(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kit::initKit();
+  if (!kit::initKit()) return 1;
   if (argc < 2) {
     for (const char* name : {"single", "many", "idle"}) run(name);
   }

@@ -62,7 +62,7 @@ double peakMegabytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kit::initKit();
+  if (!kit::initKit()) return 1;
   ruvo::buildMainWindow();
   for (int i = 1; i < argc || i == 1; ++i) {
     const double megabytes = argc > 1 ? std::atof(argv[i]) : 10.0;

@@ -53,7 +53,11 @@ inline constexpr int MESSAGE_OK = 0;
 // ------------------------------------------------------- kit and event loop
 
 // Initialises every facility of the kit. Call once, before anything else.
-void initKit();
+// Returns nonzero on success; 0 when the system has nowhere to show a
+// window, after writing one line that says what is missing to the standard
+// error (Linux: no display that Qt can reach, as with DISPLAY and
+// WAYLAND_DISPLAY unset). Nothing else may be called after a 0.
+int initKit();
 
 // Returns the next event code. Queued events come first, oldest first, and
 // make their object number the one eventCommand()/eventControl() report.

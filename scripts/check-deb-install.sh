@@ -78,8 +78,11 @@ apt_in_root install "${recommends[@]}" "/tmp/$(basename "$deb")" >"$work/install
 echo "    $(grep -c '^Setting up ' "$work/install.log") packages set up: ruvo and what it brings"
 in_root dpkg-query -W -f='    ${Package} ${Version}: ${Status}\n' ruvo
 in_root dpkg-query -L ruvo >"$work/ruvo.files"
-for file in /usr/bin/ruvo /usr/share/applications/ruvo.desktop /usr/share/metainfo/ruvo.metainfo.xml \
-  /usr/share/icons/hicolor/48x48/apps/ruvo.png; do
+# The desktop entry is named after the program's AppStream id.
+app_id=$(dpkg-deb -c "$deb" | sed -n 's|.*/usr/share/applications/\(.*\)\.desktop$|\1|p')
+[ -n "$app_id" ] || { echo "FAIL: the package holds no desktop entry"; exit 1; }
+for file in /usr/bin/ruvo "/usr/share/applications/$app_id.desktop" \
+  "/usr/share/metainfo/$app_id.metainfo.xml" "/usr/share/icons/hicolor/48x48/apps/$app_id.png"; do
   [ -e "$root$file" ] || { echo "FAIL: $file is missing"; exit 1; }
 done
 echo "    the program, its desktop entry, metainfo and icons are in place"

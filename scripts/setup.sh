@@ -9,11 +9,11 @@ what="${1:-all}"
 
 linux_packages=(
   cmake ninja-build g++ clang-format python3 flake8
-  qt6-base-dev qt6-5compat-dev libx11-dev patch
+  qt6-base-dev qt6-5compat-dev libx11-dev libxcb1-dev patch
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils openbox wmctrl faketime fonts-dejavu-core
   desktop-file-utils appstream dbus-daemon at-spi2-core systemd
-  dpkg-dev file lintian qt6-gtk-platformtheme qt6-translations-l10n locales
+  dpkg-dev file lintian devscripts qt6-gtk-platformtheme qt6-translations-l10n locales
 )
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 nsis)
 

@@ -1,5 +1,5 @@
-// initKit and the release steps: the QApplication (no settings, Qt's
-// translations) and the kit's object tables.
+// initKit and the release steps: the QApplication (once a display is known
+// to answer; no settings, Qt's translations) and the kit's object tables.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -7,8 +7,11 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTranslator>
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "kit/qt/display_check.h"
 #include "kit/qt/editor_widget.h"
 #include "kit/qt/qt_kit.h"
 
@@ -104,12 +107,21 @@ EditorRecord::~EditorRecord() { delete editor.data(); }
 
 namespace kit {
 
-void initKit() {
+int initKit() {
   auto& app = qt::application();
-  if (app) return;
+  if (app) return 1;
+  // NOTE: Qt ends the process (a fatal message about reinstalling, then
+  // abort and a core dump) when no platform plugin reaches a display.
+  if (const std::string missing = qt::missingDisplay(qt::DisplayEnvironment::ofProcess());
+      !missing.empty()) {
+    std::fprintf(stderr, "ruvo: %s\n", missing.c_str());
+    return 0;
+  }
   qt::keepNoSettings();
   QGuiApplication::setApplicationName(QStringLiteral("ruvo"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("ruvo"));
+  // The desktop entry's name, which Wayland compositors take as the window's
+  // app id to find its icon and its place in the desktop's menus.
+  QGuiApplication::setDesktopFileName(QStringLiteral(RUVO_APP_ID));
   app = std::make_unique<QApplication>(qt::applicationArgc, qt::applicationArgv);
   // NOTE: a kit window's close request never closes it, so Qt must not end
   // anything when no window is visible.
@@ -118,6 +130,7 @@ void initKit() {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     qt::state().logicalDpiY = qRound(screen->logicalDotsPerInchY());
   qt::installShortcutTranslation();
+  return 1;
 }
 
 }  // namespace kit

@@ -162,6 +162,13 @@ int showMessage(const Text& title, const Text& text, int) {
   box.setIcon(QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
   box.setDefaultButton(QMessageBox::Ok);
+  // A title bar with the system menu and a close button only, as the
+  // system's message box has on Windows. NOTE: openbox offers to iconify
+  // every dialog whatever the window asks (it ignores that part of the Motif
+  // hints); window managers that read the hints in full show no minimise or
+  // maximise button.
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   qt::runModal(box);
   return 1;  // the OK button's code, IDOK
 }

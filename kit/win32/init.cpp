@@ -27,7 +27,7 @@ namespace kit {
 
 using namespace win32;
 
-void initKit() {
+int initKit() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   KitState& kit = state();
@@ -35,6 +35,7 @@ void initKit() {
   // NOTE: LoadIconW gives null while the exe carries no icon group 1; the
   // class then shows the system's default application icon.
   kit.icon.reset(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
+  return 1;
 }
 
 }  // namespace kit

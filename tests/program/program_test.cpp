@@ -94,6 +94,14 @@ TEST(ProgramStartUp, BuildsTheWindowInOrderThenWaits) {
   EXPECT_EQ(result.exitCode, 0);
 }
 
+TEST(ProgramStartUp, WithoutADisplayEndsWithCodeOneAndMakesNothing) {
+  const ProgramRun result = run({.steps = {closeRequest()}, .noDisplay = true});
+  EXPECT_EQ(result.exitCode, 1);
+  // The log is written at releaseKit: the program made no window, ran no
+  // loop and had nothing to release.
+  EXPECT_TRUE(result.startUp.empty());
+}
+
 struct LoopCase {
   const char* scenario;
   std::deque<scripted::Step> steps;

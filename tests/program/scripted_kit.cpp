@@ -82,7 +82,10 @@ namespace kit {
 using scripted::record;
 using scripted::script;
 
-void initKit() { record("initKit"); }
+int initKit() {
+  record("initKit");
+  return script().noDisplay ? 0 : 1;
+}
 
 int nextEvent() {
   core::Event event;

@@ -29,6 +29,7 @@ struct Script {
   // The longest text the editor takes; a longer one is refused, as a text
   // that memory cannot hold would be.
   std::size_t editorRoom = kit::Text::npos;
+  bool noDisplay = false;    // initKit finds nowhere to show a window
   std::string logPath = {};  // written at releaseKit
 };
 

@@ -73,6 +73,31 @@ TEST_F(Modal, MessageBoxShowsTitleTextAndOneOkButton) {
       [] { showMessage(u"Help", u"File: by use & more ", MESSAGE_OK); });
 }
 
+// As on Windows, a message box can be moved and closed from its title bar,
+// not minimised or maximised. The box asks X11 window managers for that
+// through the Motif hints they read (weston's does in full; openbox offers
+// to iconify any dialog).
+TEST_F(Modal, MessageBoxAsksForACloseButtonOnly) {
+  whileShown<QMessageBox>(
+      [&](QMessageBox& box) {
+        const Qt::WindowFlags flags = box.windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        // _MOTIF_WM_HINTS: which fields count, functions, decorations, ...
+        constexpr long HAS_FUNCTIONS = 1, HAS_DECORATIONS = 2;
+        constexpr long ALL_BUT_LISTED = 1, MINIMIZE = 8, MAXIMIZE = 16, CLOSE = 32;
+        constexpr long DECOR_MINIMIZE = 32, DECOR_MAXIMIZE = 64;
+        const std::vector<long> hints = windowProperty(box.winId(), "_MOTIF_WM_HINTS");
+        ASSERT_GE(hints.size(), 3u) << "the box has no Motif hints";
+        EXPECT_EQ(hints[0] & (HAS_FUNCTIONS | HAS_DECORATIONS), HAS_FUNCTIONS | HAS_DECORATIONS);
+        EXPECT_EQ(hints[1] & (ALL_BUT_LISTED | MINIMIZE | MAXIMIZE | CLOSE), CLOSE);
+        EXPECT_EQ(hints[2] & (ALL_BUT_LISTED | DECOR_MINIMIZE | DECOR_MAXIMIZE), 0);
+        box.accept();
+      },
+      [] { showMessage(u"Info", u"A Brantiver Inc. Software."); });
+}
+
 TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {
   focusEditor();
   setControlText(ruvo::EDITOR_GADGET, u"text");

@@ -41,7 +41,7 @@ void settle() {
 
 void MainWindowTest::SetUp() {
   if (!KitEnvironment::started) {
-    initKit();
+    ASSERT_NE(initKit(), 0) << "the kit found no display";
     KitEnvironment::started = true;
   }
   // Building again replaces the window and everything in it.

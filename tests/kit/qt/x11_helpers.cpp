@@ -4,7 +4,29 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
 namespace kit::qt::testing {
+
+std::vector<long> windowProperty(unsigned long nativeWindow, const char* name) {
+  const std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(nullptr),
+                                                                   XCloseDisplay);
+  if (!display) return {};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const Atom property = XInternAtom(display.get(), name, False);
+  if (XGetWindowProperty(display.get(), nativeWindow, property, 0, 1024, False, AnyPropertyType,
+                         &type, &format, &count, &remaining, &data) != Success)
+    return {};
+  const std::unique_ptr<unsigned char, decltype(&XFree)> owned(data, XFree);
+  if (format != 32 || !data) return {};
+  // NOTE: Xlib hands 32-bit items over as longs.
+  const auto* items = reinterpret_cast<const long*>(data);
+  return std::vector<long>(items, items + count);
+}
 
 void sendCloseRequest(unsigned long nativeWindow) {
   Display* display = XOpenDisplay(nullptr);

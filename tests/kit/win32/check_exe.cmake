@@ -1,11 +1,13 @@
 cmake_policy(SET CMP0057 NEW)
-# The built exe: a 32-bit GUI program with ASLR and DEP on that imports only
-# system DLLs. Run with -DOBJDUMP=... -DEXE=...
-execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+# The built exe: a 32-bit GUI program with ASLR (and the relocations it
+# needs), DEP, no SEH handler of its own and stack-protected code, that
+# imports only system DLLs. Run with -DOBJDUMP=... -DEXE=...
+execute_process(COMMAND ${OBJDUMP} -p -h -t ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "objdump could not read ${EXE}")
 endif()
-foreach(wanted "file format pei-i386" "Subsystem[\t ]+00000002" "DYNAMIC_BASE" "NX_COMPAT")
+foreach(wanted "file format pei-i386" "Subsystem[\t ]+00000002" "DYNAMIC_BASE" "NX_COMPAT"
+        "NO_SEH" " \\.reloc " "___stack_chk_fail\n")
   if(NOT headers MATCHES "${wanted}")
     message(FATAL_ERROR "the exe lacks ${wanted}")
   endif()

@@ -45,7 +45,7 @@ inline std::vector<TakenEvent> pumpKit() {
 class Win32Kit : public ::testing::Test {
  protected:
   void SetUp() override {
-    initKit();
+    ASSERT_NE(initKit(), 0);
     ruvo::buildMainWindow();
     // Once the window manager has had its say, the focus stays where the
     // test puts it.

@@ -284,7 +284,7 @@ TEST_F(Win32Kit, FocusComesBackWhenTheWindowIsActivatedAgain) {
 }
 
 TEST(Win32KitRelease, ReleaseDestroysWindowClassAndFont) {
-  initKit();
+  ASSERT_NE(initKit(), 0);
   makeWindow(MAIN_WINDOW, 100, 100, 300, 200, u"short-lived", 0x00CF0000);
   HWND window = static_cast<HWND>(nativeWindowHandle(MAIN_WINDOW));
   openFont(TEXT_FONT, u"Comic Sans MS", 15);
