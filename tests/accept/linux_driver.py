@@ -379,15 +379,28 @@ class LinuxDriver(Driver):
         self.keys("ctrl+a")
         self.type_text(path)
         self.keys("Return")
+        # NOTE: while the name box's completion list shows, it takes a Return
+        # itself; the list may show again as the folder's entries come in.
+        # HACK: the dialog handles a Return at once, so when the program has
+        # taken it and the dialog is still up with no message in front of it,
+        # the list had it: press Return again.
+        end = time.monotonic() + TIMEOUT
+        while True:
+            self.settle()
+            if not self._qt_dialog_shown() or not self.no_message():
+                break
+            if time.monotonic() > end:
+                raise DriverError("timed out after %.0f s waiting for the file dialog to take %r"
+                                  % (TIMEOUT, path))
+            self._activate(self.dialog)
+            self.keys("Return")
+        poll(lambda: not self._dialog_open(), what="the file dialog to take %r" % path)
+
+    def _qt_dialog_shown(self):
         try:
-            poll(lambda: not self._dialog_open(), timeout=2, what="the file dialog to close")
-        except DriverError:
-            # NOTE: while the name box's completion list shows, it takes the
-            # first Return itself.
-            if self._dialog_open() and self.no_message():
-                self._activate(self.dialog)
-                self.keys("Return")
-            poll(lambda: not self._dialog_open(), what="the file dialog to take %r" % path)
+            return any(w.role == "dialog" and w.name == self.dialog_title for w in self._windows())
+        except ProgramEnded:
+            return False  # a close request made during the dialog ends the program
 
     def file_dialog_shows(self, name):
         dialog = next((w for w in self._windows() if w.name == self.dialog_title), None)
@@ -434,24 +447,37 @@ class LinuxDriver(Driver):
         value = box._call("Text", "GetText", "ii", 0, -1)
         return value[0] if value else None
 
+    def _gtk_focused_text(self, node, depth=12):
+        """The text box that has the keyboard focus below node, or None."""
+        for child in node.children():
+            state = child.state
+            if not state & STATE_SHOWING:
+                continue
+            if child.role == "text" and state & STATE_FOCUSED:
+                return child
+            found = self._gtk_focused_text(child, depth - 1) if depth > 1 else None
+            if found:
+                return found
+        return None
+
     def _choose_path_gtk(self, chooser, path):
         self._activate(self.dialog)
         if self._gtk_name_box(chooser) is None:
             # The open dialog has no name box until Ctrl+L asks for one.
             self.keys("ctrl+l")
-            time.sleep(0.2)
+            self.settle(self.dialog)
+            poll(lambda: self._gtk_focused_text(chooser), what="the GTK open dialog's location box")
+        # NOTE: the name box's completion list takes a Return itself when one
+        # of its rows is selected, as a row is when the pointer moves over it;
+        # a Return with no row selected closes the list and goes on to the
+        # dialog, which answers once it has looked the file up.
+        # HACK: the pointer waits in a corner of the screen, away from where
+        # the list shows.
+        self._input("mousemove", str(self.session.width - 1), str(self.session.height - 1))
         self.keys("ctrl+a")
         self.type_text(path)
         self.keys("Return")
-        try:
-            poll(lambda: not self._dialog_open(), timeout=2, what="the GTK file dialog to close")
-        except DriverError:
-            # NOTE: while the name box's completion list shows, it takes the
-            # first Return itself (and a click anywhere, to close).
-            if self._dialog_open() and self.no_message():
-                self._activate(self.dialog)
-                self.keys("Return")
-            poll(lambda: not self._dialog_open(), what="the GTK file dialog to take %r" % path)
+        poll(lambda: not self._dialog_open(), what="the GTK file dialog to take %r" % path)
 
     def use_locale(self, name):
         # The locale is made for the program alone, in a folder of the
