@@ -267,9 +267,18 @@ class LinuxDriver(Driver):
             # handled every event before it.
             gtk = self.theme == "gtk3" and self.dialog is not None and self._dialog_open()
             window = self.dialog if gtk else self.window
+        what = "the program to take the input sent to it"
         try:
-            ping(self.session.display, window, TIMEOUT, "the program to take the input sent to it")
-        except WindowGone:
+            ping(self.session.display, window, TIMEOUT, what)
+            if window == self.window:
+                # NOTE: Qt answers the ping as it takes the X events before
+                # it and hands them to the widgets right after, ahead of its
+                # next look at the accessibility bus; what the widgets then
+                # ask of the X server (a caption, a window shown or hidden)
+                # is sent ahead of the answer to a second ping.
+                self._frame().name
+                ping(self.session.display, window, TIMEOUT, what)
+        except (WindowGone, ProgramEnded):
             pass  # closed, with whatever input it had
         self._unsettled = False
 
