@@ -78,11 +78,13 @@ class A11y:
     def call(self, dest, path, iface, method, sig="", *args):
         if self.address is None:
             self.address = self.session.a11y_address()
-        argv = ["busctl", "--address=" + self.address, "--json=short", "--timeout=5", "call",
+        # A program that is busy, or slow on a loaded machine, answers late:
+        # only an error or no answer in TIMEOUT counts as no answer.
+        argv = ["busctl", "--address=" + self.address, "--json=short", "--timeout=%d" % TIMEOUT, "call",
                 dest, path, iface, method]
         if sig:
             argv += [sig, "--"] + [str(a) for a in args]
-        result = subprocess.run(argv, capture_output=True, timeout=TIMEOUT)
+        result = subprocess.run(argv, capture_output=True, timeout=2 * TIMEOUT)
         if result.returncode != 0:
             return None
         return json.loads(result.stdout)["data"]

@@ -173,6 +173,12 @@ class Driver:
         nothing: a box may be up in front of the window."""
         raise NotImplementedError
 
+    def settle(self):
+        """Wait until the program has taken all input sent to it so far:
+        each reading of what is shown does so first, so that it cannot
+        predate the keys and clicks before it."""
+        raise NotImplementedError
+
     # -------------------------------------------------------- what is shown
 
     def editor_text(self):

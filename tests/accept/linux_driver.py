@@ -16,6 +16,11 @@ interface that the kit serves for it (GetText from the first offset to the
 end). The widget holds every line break as CR LF, as controlText gives the
 text, and reading it changes nothing: not the caption, the clipboard or the
 selection.
+
+Before it reads anything after input, the driver waits until the program has
+taken that input (settle): a _NET_WM_PING round trip through the program's X
+event queue (x_ping.py), as a window manager asks whether a program still
+answers.
 """
 
 import os
@@ -26,10 +31,15 @@ import time
 from a11y import STATE_ACTIVE, STATE_FOCUSED, STATE_SHOWING, A11y
 from driver import TIMEOUT, Driver, DriverError, poll, read_line, stop_process
 from screen_grab import grab_rows, png
+from x_ping import WindowGone, ping
 
 MAIN_CAPTION = "Ruvo - a simple notepad"
 OPEN_TITLE = "Choose the movie to play"
 SAVE_TITLE = "Please choose file to save"
+
+
+class ProgramEnded(DriverError):
+    """The program ended while the driver waited for something of it."""
 
 
 class LinuxDriver(Driver):
@@ -57,6 +67,8 @@ class LinuxDriver(Driver):
         self.exe = exe
         self.scratch = scratch
         self.proc = self.window = self.dialog = self.log = self.frame = None
+        # Input was sent that the program may not have taken yet.
+        self._unsettled = False
         # Qt's own theme, whatever the calling desktop: Qt's own file dialog.
         self.theme = "generic"
         self.locale = {}
@@ -66,8 +78,19 @@ class LinuxDriver(Driver):
     def _x(self, *argv, check=True):
         return self.session.run(list(argv), check=check)
 
+    def _input(self, *argv):
+        """Real input through xdotool: the program may not have taken it yet
+        when xdotool ends, which settle() waits for."""
+        self._unsettled = True
+        self._x("xdotool", *argv)
+
     def _app(self):
-        return poll(lambda: self.a11y.application(self.proc.pid), what="the program on the accessibility bus")
+        def app():
+            if not self.running():
+                raise ProgramEnded("the program ended with exit code %s" % self.proc.returncode)
+            return self.a11y.application(self.proc.pid)
+
+        return poll(app, what="the program on the accessibility bus")
 
     def _windows(self):
         """Top-level accessible windows of the program that are showing."""
@@ -113,12 +136,13 @@ class LinuxDriver(Driver):
         # NOTE: "mousemove --sync" waits for a motion that never comes when
         # the pointer already stands there; the server keeps XTEST events in
         # order, so the click lands after the move without it.
-        self._x("xdotool", "mousemove", str(x), str(y), "click", "1")
+        self._input("mousemove", str(x), str(y), "click", "1")
 
     # ---------------------------------------------------------- lifecycle
 
     def start(self, clock=None):
         self.frame = None
+        self._unsettled = False
         # Qt publishes its widgets on the accessibility bus only when asked.
         extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                  "QT_QPA_PLATFORMTHEME": self.theme, **self.locale}
@@ -206,7 +230,7 @@ class LinuxDriver(Driver):
         poll(closed, what="the %r menu to close" % heading)
 
     def keys(self, combo):
-        self._x("xdotool", "key", "--clearmodifiers", combo)
+        self._input("key", "--clearmodifiers", combo)
 
     def type_text(self, text):
         # NOTE: xdotool types "\n" as Linefeed, which no editor takes as a
@@ -215,7 +239,7 @@ class LinuxDriver(Driver):
             if i:
                 self.keys("Return")
             if line:
-                self._x("xdotool", "type", "--delay", "15", "--", line)
+                self._input("type", "--delay", "15", "--", line)
 
     def _editor(self):
         return poll(lambda: self._frame().find("text", depth=3), what="the editor on the accessibility bus")
@@ -233,27 +257,51 @@ class LinuxDriver(Driver):
         # close button does.
         self._x("wmctrl", "-i", "-c", hex(self.window))
 
+    def settle(self, window=None):
+        if not self._unsettled or not self.running():
+            return
+        if window is None:
+            # NOTE: while the desktop's file dialog is up, the toolkit leaves
+            # its own X events waiting until the dialog closes; the input
+            # goes to the dialog, whose GTK answers the ping once it has
+            # handled every event before it.
+            gtk = self.theme == "gtk3" and self.dialog is not None and self._dialog_open()
+            window = self.dialog if gtk else self.window
+        what = "the program to take the input sent to it"
+        try:
+            ping(self.session.display, window, TIMEOUT, what)
+            if window == self.window:
+                # NOTE: Qt answers the ping as it takes the X events before
+                # it and hands them to the widgets right after, ahead of its
+                # next look at the accessibility bus; what the widgets then
+                # ask of the X server (a caption, a window shown or hidden)
+                # is sent ahead of the answer to a second ping.
+                self._frame().name
+                ping(self.session.display, window, TIMEOUT, what)
+        except (WindowGone, ProgramEnded):
+            pass  # closed, with whatever input it had
+        self._unsettled = False
+
     # ------------------------------------------------------- what is shown
 
     def caption(self):
+        self.settle()
         return self._x_title(self.window)
 
     def editor_text(self):
+        # The program answers the accessibility bus from its event loop, once
+        # it has handled the input that it took before the question.
+        self.settle()
         editor = self._editor()
 
-        def settled():
-            # NOTE: the program answers the accessibility bus from its event
-            # loop, so a command's handler has run before the answer; input
-            # still on its way from the X server may not have. Two equal
-            # readings a little apart show it has arrived.
-            first = editor.text()
-            time.sleep(0.1)
-            second = editor.text()
-            return (second,) if first is not None and first == second else None
+        def text():
+            value = editor.text()
+            return None if value is None else (value,)
 
-        return poll(settled, what="the editor's text on the accessibility bus")[0]
+        return poll(text, what="the editor's text on the accessibility bus")[0]
 
     def status_text(self):
+        self.settle()
         bar = poll(lambda: self._frame().find("status bar", depth=2)
                    or self._frame().find(None, "Status bar", depth=2), what="the status bar")
 
@@ -269,11 +317,13 @@ class LinuxDriver(Driver):
         return found[0] if found else ""
 
     def editor_has_focus(self):
+        self.settle()
         return bool(self._frame().state & STATE_ACTIVE and self._editor().state & STATE_FOCUSED)
 
     def window_looks_greyed(self):
         # Text is drawn black on the light bar; greyed text has no pixel
         # darker than mid-grey.
+        self.settle()
         bar = poll(lambda: self._frame().find("menu bar", depth=2), what="the menu bar")
         parts = [h for h in bar.children() if h.role == "menu item"]
         status = poll(lambda: self._frame().find("status bar", depth=2)
@@ -314,6 +364,7 @@ class LinuxDriver(Driver):
         poll(lambda: not self._message_box(), what="the message box to close")
 
     def no_message(self):
+        self.settle()
         return self._message_box() is None
 
     # ------------------------------------------------------- file dialogs
@@ -337,15 +388,28 @@ class LinuxDriver(Driver):
         self.keys("ctrl+a")
         self.type_text(path)
         self.keys("Return")
+        # NOTE: while the name box's completion list shows, it takes a Return
+        # itself; the list may show again as the folder's entries come in.
+        # HACK: the dialog handles a Return at once, so when the program has
+        # taken it and the dialog is still up with no message in front of it,
+        # the list had it: press Return again.
+        end = time.monotonic() + TIMEOUT
+        while True:
+            self.settle()
+            if not self._qt_dialog_shown() or not self.no_message():
+                break
+            if time.monotonic() > end:
+                raise DriverError("timed out after %.0f s waiting for the file dialog to take %r"
+                                  % (TIMEOUT, path))
+            self._activate(self.dialog)
+            self.keys("Return")
+        poll(lambda: not self._dialog_open(), what="the file dialog to take %r" % path)
+
+    def _qt_dialog_shown(self):
         try:
-            poll(lambda: not self._dialog_open(), timeout=2, what="the file dialog to close")
-        except DriverError:
-            # NOTE: while the name box's completion list shows, it takes the
-            # first Return itself.
-            if self._dialog_open() and self.no_message():
-                self._activate(self.dialog)
-                self.keys("Return")
-            poll(lambda: not self._dialog_open(), what="the file dialog to take %r" % path)
+            return any(w.role == "dialog" and w.name == self.dialog_title for w in self._windows())
+        except ProgramEnded:
+            return False  # a close request made during the dialog ends the program
 
     def file_dialog_shows(self, name):
         dialog = next((w for w in self._windows() if w.name == self.dialog_title), None)
@@ -392,24 +456,37 @@ class LinuxDriver(Driver):
         value = box._call("Text", "GetText", "ii", 0, -1)
         return value[0] if value else None
 
+    def _gtk_focused_text(self, node, depth=12):
+        """The text box that has the keyboard focus below node, or None."""
+        for child in node.children():
+            state = child.state
+            if not state & STATE_SHOWING:
+                continue
+            if child.role == "text" and state & STATE_FOCUSED:
+                return child
+            found = self._gtk_focused_text(child, depth - 1) if depth > 1 else None
+            if found:
+                return found
+        return None
+
     def _choose_path_gtk(self, chooser, path):
         self._activate(self.dialog)
         if self._gtk_name_box(chooser) is None:
             # The open dialog has no name box until Ctrl+L asks for one.
             self.keys("ctrl+l")
-            time.sleep(0.2)
+            self.settle(self.dialog)
+            poll(lambda: self._gtk_focused_text(chooser), what="the GTK open dialog's location box")
+        # NOTE: the name box's completion list takes a Return itself when one
+        # of its rows is selected, as a row is when the pointer moves over it;
+        # a Return with no row selected closes the list and goes on to the
+        # dialog, which answers once it has looked the file up.
+        # HACK: the pointer waits in a corner of the screen, away from where
+        # the list shows.
+        self._input("mousemove", str(self.session.width - 1), str(self.session.height - 1))
         self.keys("ctrl+a")
         self.type_text(path)
         self.keys("Return")
-        try:
-            poll(lambda: not self._dialog_open(), timeout=2, what="the GTK file dialog to close")
-        except DriverError:
-            # NOTE: while the name box's completion list shows, it takes the
-            # first Return itself (and a click anywhere, to close).
-            if self._dialog_open() and self.no_message():
-                self._activate(self.dialog)
-                self.keys("Return")
-            poll(lambda: not self._dialog_open(), what="the GTK file dialog to take %r" % path)
+        poll(lambda: not self._dialog_open(), what="the GTK file dialog to take %r" % path)
 
     def use_locale(self, name):
         # The locale is made for the program alone, in a folder of the
@@ -482,6 +559,7 @@ class LinuxDriver(Driver):
         return self._x("xclip", "-selection", "clipboard", "-o", "-t", "TARGETS", check=False).split()
 
     def clipboard(self):
+        self.settle()
         targets = self._targets()
         for target in ("UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING"):
             if target in targets:

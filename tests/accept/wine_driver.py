@@ -23,6 +23,7 @@ import time
 
 from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line, stop_process,
                     unmount_full_disk)
+from x_ping import WindowGone, ping
 from x_session import start_openbox, start_xvfb
 
 # The first start of a prefix runs wineboot, which takes a while.
@@ -209,24 +210,25 @@ class WineDriver(Driver):
     def settle(self):
         """Wait until the program has taken the input sent so far.
 
-        NOTE: the probe cannot see Wine's input queues, and a sent message
-        (such as WM_GETTEXT) is handled before queued input, so an answer
-        right after a key press may predate it. The driver waits instead
-        until what it can see (the editor's text, the focus, the caption and
-        the windows) has stayed the same for a few polls in a row."""
-        if not self._unsettled:
+        NOTE: a sent message (such as the probe's WM_GETTEXT) is handled
+        before queued input, so an answer right after a key press may predate
+        it. First Wine's X11 driver answers a ping of the main window once it
+        has turned every X event before it into input in the program's queue;
+        then the probe puts a marker key after that input and waits until
+        the program takes it (see win32_probe/agent.cpp)."""
+        if not self._unsettled or self.proc is None or self.proc.poll() is not None:
             return
+        main = self.main()
+        if main.get("found"):
+            try:
+                ping(self.session.display, main["xid"], TIMEOUT, "Wine to take the X input sent to the program")
+            except WindowGone:
+                pass  # closed, with whatever input it had
+            answer = self.session.ask("input_taken", str(int(TIMEOUT * 1000)), timeout=2 * TIMEOUT)
+            if not answer.get("taken"):
+                raise DriverError("timed out after %.0f s waiting for the program to take the input sent to it: %s"
+                                  % (TIMEOUT, answer.get("error")))
         self._unsettled = False
-        steady, last = 0, None
-        end = time.monotonic() + TIMEOUT
-        while steady < 4:
-            if time.monotonic() > end:
-                raise DriverError("the program's state kept changing for %.0f s after the input; last seen: %r"
-                                  % (TIMEOUT, last))
-            state = (self.ask("text"), self.main(), [(w["class"], w["title"]) for w in self.windows()])
-            steady = steady + 1 if state == last else 0
-            last = state
-            time.sleep(0.05)
 
     # ------------------------------------------------------ lifecycle
 

@@ -9,7 +9,8 @@
 // reads, so the program sees nothing of it.
 //
 // The agent also stands in for the program's clock when the driver sets one
-// (see clockOverride below).
+// (see clockOverride below), and counts the marker keys that the program
+// takes (see agentInputHook below).
 #include <cwchar>
 #include <string>
 
@@ -77,6 +78,29 @@ extern "C" __declspec(dllexport) DWORD WINAPI agentMenus(void* parameter) {
     block->answer[length] = static_cast<wchar_t>(static_cast<unsigned char>(answer[length]));
   block->length = length;
   return length;
+}
+
+// How the driver knows that the program has taken the input sent to it.
+// NOTE: a message sent to the program (WM_GETTEXT) is handled before the
+// input in its queue, and a message posted to it is taken before the input
+// too, so neither tells. Input is taken in the order it came, and a key's
+// WM_CHAR, which TranslateMessage posts, is taken before the next input.
+// HACK: the probe puts a marker key in the input queue after the input (see
+// agent_client.cpp); this hook, which the probe sets on the program's thread,
+// counts each marker as the program takes it from its queue, and hides it
+// from the program.
+extern "C" __declspec(dllexport) volatile LONG agentMarkersTaken = 0;
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    agentInputHook(int code, WPARAM removal, LPARAM message) {
+  auto* taken = reinterpret_cast<MSG*>(message);
+  if (code == HC_ACTION && removal == PM_REMOVE &&
+      (taken->message == WM_KEYUP || taken->message == WM_SYSKEYUP) &&
+      taken->wParam == probe::MARKER_KEY) {
+    InterlockedIncrement(&agentMarkersTaken);
+    taken->message = WM_NULL;
+  }
+  return CallNextHookEx(nullptr, code, removal, message);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // describeMenus: runs the agent inside the program's process (see agent.cpp
-// for why) and relays its answer.
+// for why) and relays its answer. inputTaken: waits for the agent's hook to
+// see a marker key that follows the input sent so far.
 #include <string>
 
 #include "agent_block.h"
@@ -24,8 +25,15 @@ struct Agent {
   HANDLE handle = nullptr;
   void* block = nullptr;
   DWORD entry = 0;
+  // The agent as loaded into the probe, whose offsets are the program's.
+  HMODULE local = nullptr;
+  // The marker count in the program, and the hook that counts.
+  DWORD markers = 0;
+  HHOOK hook = nullptr;
+  DWORD hookThread = 0;
 
   void reset() {
+    if (hook) UnhookWindowsHookEx(hook);
     if (handle) CloseHandle(handle);
     *this = Agent{};
   }
@@ -79,13 +87,31 @@ const char* load(DWORD process) {
     return "the program did not load the agent";
 
   // The entry's offset in the DLL is the same in both processes.
-  HMODULE local = LoadLibraryW(path.c_str());
-  if (!local) return "the probe cannot load the agent";
+  agent.local = LoadLibraryW(path.c_str());
+  if (!agent.local) return "the probe cannot load the agent";
+  const auto localBase = reinterpret_cast<DWORD>(agent.local);
   const auto entry =
-      reinterpret_cast<DWORD>(reinterpret_cast<void*>(GetProcAddress(local, AGENT_ENTRY)));
-  if (!entry) return "the agent has no entry";
-  agent.entry = remoteBase + (entry - reinterpret_cast<DWORD>(local));
+      reinterpret_cast<DWORD>(reinterpret_cast<void*>(GetProcAddress(agent.local, AGENT_ENTRY)));
+  const auto markers =
+      reinterpret_cast<DWORD>(reinterpret_cast<void*>(GetProcAddress(agent.local, AGENT_MARKERS)));
+  if (!entry || !markers) return "the agent lacks an export";
+  agent.entry = remoteBase + (entry - localBase);
+  agent.markers = remoteBase + (markers - localBase);
   return nullptr;
+}
+
+// The agent for the program that owns the main window, with its thread.
+const char* loadFor(HWND main, DWORD& thread) {
+  DWORD process = 0;
+  thread = GetWindowThreadProcessId(main, &process);
+  const char* failure = load(process);
+  if (failure) agent.reset();
+  return failure;
+}
+
+bool markersTaken(LONG& count) {
+  return ReadProcessMemory(agent.handle, reinterpret_cast<void*>(agent.markers), &count,
+                           sizeof(count), nullptr) != FALSE;
 }
 
 std::string error(const char* what) {
@@ -99,12 +125,8 @@ std::string error(const char* what) {
 std::string describeMenus() {
   HWND main = findMainWindow();
   if (!main) return error("no main window");
-  DWORD process = 0;
-  GetWindowThreadProcessId(main, &process);
-  if (const char* failure = load(process)) {
-    agent.reset();
-    return error(failure);
-  }
+  DWORD thread = 0;
+  if (const char* failure = loadFor(main, thread)) return error(failure);
   const HWND window = main;
   if (!WriteProcessMemory(agent.handle, agent.block, &window, sizeof(window), nullptr))
     return error("cannot write into the program");
@@ -117,6 +139,43 @@ std::string describeMenus() {
   for (DWORD i = 0; i < answer.length && i < AGENT_ANSWER_UNITS; ++i)
     json += static_cast<char>(answer.answer[i]);
   return json;
+}
+
+std::string inputTaken(DWORD timeoutMs) {
+  HWND main = findMainWindow();
+  if (!main) return error("no main window");
+  DWORD thread = 0;
+  if (const char* failure = loadFor(main, thread)) return error(failure);
+  if (!agent.hook || agent.hookThread != thread) {
+    if (agent.hook) UnhookWindowsHookEx(agent.hook);
+    const auto hook = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(agent.local, AGENT_HOOK)));
+    agent.hook = hook ? SetWindowsHookExW(WH_GETMESSAGE, hook, agent.local, thread) : nullptr;
+    agent.hookThread = agent.hook ? thread : 0;
+    if (!agent.hook) return error("cannot hook the program's thread");
+  }
+  LONG before = 0;
+  if (!markersTaken(before)) return error("cannot read the agent's count");
+  // Keys go to the thread of the window in front; the program's boxes and
+  // dialogs are its main window's thread's too.
+  HWND front = GetForegroundWindow();
+  if (!front || GetWindowThreadProcessId(front, nullptr) != thread)
+    return error("the program is not in front, so a key would not reach it");
+  INPUT marker{};
+  marker.type = INPUT_KEYBOARD;
+  marker.ki.wVk = MARKER_KEY;
+  marker.ki.dwFlags = KEYEVENTF_KEYUP;
+  if (SendInput(1, &marker, sizeof(marker)) != 1) return error("cannot send the marker key");
+  const DWORD start = GetTickCount();
+  LONG now = before;
+  while (markersTaken(now) && now == before) {
+    if (GetTickCount() - start > timeoutMs) return error("the program did not take the marker key");
+    Sleep(10);
+  }
+  if (now == before) return error("cannot read the agent's count");
+  Json json;
+  json.begin().key("taken").boolean(true).end();
+  return json.str();
 }
 
 }  // namespace probe

@@ -19,13 +19,17 @@ std::string result(bool ok) {
   return json.str();
 }
 
-// Another program may hold the clipboard for a moment.
+// Another program may hold the clipboard for a moment, which a loaded
+// machine draws out; the driver waits 20 s for the probe's answer.
+constexpr DWORD CLIPBOARD_TIMEOUT_MS = 15000;
+
 bool openClipboard() {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (OpenClipboard(nullptr)) return true;
+  const DWORD start = GetTickCount();
+  while (!OpenClipboard(nullptr)) {
+    if (GetTickCount() - start > CLIPBOARD_TIMEOUT_MS) return false;
     Sleep(50);
   }
-  return false;
+  return true;
 }
 
 struct ClipboardCloser {

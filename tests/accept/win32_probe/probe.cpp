@@ -59,6 +59,7 @@ std::string answer(const std::string& command, const std::string& argument) {
   if (command == "clip_set") return setClipboardText(fromHex(argument));
   if (command == "clip_picture") return setClipboardPicture();
   if (command == "post_close") return postClose();
+  if (command == "input_taken") return inputTaken(std::stoul(argument));
   if (command == "ping") return "{}";
   return error("unknown command");
 }

@@ -17,6 +17,9 @@ std::string describeMain();
 std::string describeWindows();
 // The menu bar with headings, items and their screen rectangles.
 std::string describeMenus();
+// Waits up to timeoutMs until the program has taken from its queue all
+// input before this call (see agent.cpp).
+std::string inputTaken(DWORD timeoutMs);
 // The editor's whole text, as WM_GETTEXT gives it.
 std::string editorText();
 

@@ -1,0 +1,128 @@
+"""A round trip through the event queue of the X client that owns a window.
+
+A window manager asks whether a program still answers by sending its window
+a _NET_WM_PING client message; the program sends the message back to the
+root window when it handles it, in turn with the other X events that it has
+read. So once the answer is here, the program has taken every X event that
+the server put in its queue before the ping: all input that was sent to it
+before, by a client that had finished (xdotool, whose closing of the display
+is a round trip, so the server has handled its fake input by then).
+
+Qt's xcb plugin, GDK and Wine's X11 driver all answer.
+"""
+
+import ctypes
+import ctypes.util
+import random
+import select
+import time
+
+from driver import DriverError
+
+_CLIENT_MESSAGE = 33
+_STRUCTURE_NOTIFY_MASK = 1 << 17
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int), ("l", ctypes.c_long * 5),
+    ]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_errors = []
+
+
+@_ERROR_HANDLER
+def _record_error(_display, _event):
+    # NOTE: Xlib's own handler ends the process, as for a window that has
+    # gone by the time the ping reaches the server.
+    _errors.append(True)
+    return 0
+
+
+_lib = None
+
+
+class WindowGone(DriverError):
+    """The window was destroyed before the ping reached it."""
+
+
+def _x11():
+    global _lib
+    if _lib is None:
+        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XInternAtom.restype = ctypes.c_ulong
+        lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(_Event)]
+        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XPending.argtypes = [ctypes.c_void_p]
+        lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+        lib.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        lib.XSetErrorHandler.restype = ctypes.c_void_p
+        lib.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+        lib.XSetErrorHandler(_record_error)
+        _lib = lib
+    return _lib
+
+
+def ping(display, window, timeout, what):
+    """Send the window a _NET_WM_PING and wait for its owner to answer it;
+    raise DriverError naming `what` when no answer comes within timeout."""
+    lib = _x11()
+    dpy = lib.XOpenDisplay(display.encode())
+    if not dpy:
+        raise DriverError("cannot open display %s" % display)
+    try:
+        root = lib.XDefaultRootWindow(dpy)
+        protocols = lib.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        net_wm_ping = lib.XInternAtom(dpy, b"_NET_WM_PING", 0)
+        # The answer goes to the root window's clients for its substructure
+        # (GDK, Wine) or, from Qt, for its structure.
+        lib.XSelectInput(dpy, root, _STRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_NOTIFY_MASK)
+        # The window manager pings windows too: the serial tells ours apart.
+        serial = random.getrandbits(31) | 1
+        event = _Event()
+        message = event.xclient
+        message.type = _CLIENT_MESSAGE
+        message.window = window
+        message.message_type = protocols
+        message.format = 32
+        message.l[0], message.l[1], message.l[2] = net_wm_ping, serial, window
+        del _errors[:]
+        lib.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+        lib.XSync(dpy, 0)
+        if _errors:
+            raise WindowGone("cannot ping window 0x%x for %s: it is gone" % (window, what))
+
+        end = time.monotonic() + timeout
+        fd = lib.XConnectionNumber(dpy)
+        answer = _Event()
+        while True:
+            while lib.XPending(dpy):
+                lib.XNextEvent(dpy, ctypes.byref(answer))
+                got = answer.xclient
+                if (answer.type == _CLIENT_MESSAGE and got.window == root and got.message_type == protocols
+                        and got.l[0] == net_wm_ping and got.l[1] == serial):
+                    return
+            left = end - time.monotonic()
+            if left <= 0:
+                raise DriverError("timed out after %.0f s waiting for %s (no answer to a ping of window 0x%x)"
+                                  % (timeout, what, window))
+            select.select([fd], [], [], left)
+    finally:
+        lib.XCloseDisplay(dpy)
