@@ -68,6 +68,11 @@ def _scenario_test(function):
                 if reason is None:
                     raise
                 print("NOTE: %s; retrying on a fresh session" % reason, file=sys.stderr)
+                # A passing test's output is not shown, so a log that the
+                # caller names keeps count of the retries.
+                if os.environ.get("RUVO_RETRY_LOG"):
+                    with open(os.environ["RUVO_RETRY_LOG"], "a") as log:
+                        log.write("%s: %s\n" % (function.__name__, reason))
                 self.renew_session()
                 function(self.driver, self.folder)
         except unittest.SkipTest:
