@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "kit/qt/editor_widget.h"
+#include "kit/qt/font_substitutes.h"
 #include "kit/qt/qt_kit.h"
 
 namespace kit::qt {
@@ -115,6 +116,7 @@ void initKit() {
   // anything when no window is visible.
   QApplication::setQuitOnLastWindowClosed(false);
   qt::installSystemTranslations(*app);
+  qt::substituteMissingFaces();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     qt::state().logicalDpiY = qRound(screen->logicalDotsPerInchY());
   qt::installShortcutTranslation();

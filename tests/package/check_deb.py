@@ -67,6 +67,7 @@ class DebianPackage(unittest.TestCase):
                         "libqt6core5compat6 (>="):
             self.assertIn(library, depends)
         self.assertIn("qt6-translations-l10n", self.field("Recommends"))
+        self.assertIn("fonts-comic-neue", self.field("Recommends"))
 
     def test_files_are_the_program_its_desktop_metadata_and_icons(self):
         listing = run(["dpkg-deb", "-c", self.deb])
