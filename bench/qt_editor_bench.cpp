@@ -121,8 +121,13 @@ void single() {
   const kit::Text text = singleLine();
   std::printf("10 MB single line: shown in %.0f ms\n", setAndShow(editor, text));
   printKeys("10 MB single line, at the start:", typeKeys(editor));
+  QElapsedTimer timer;
+  timer.start();
+  // The whole line is laid out to find the end's x.
   QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
   show(editor);
+  std::printf("10 MB single line: Ctrl+End in %.1f ms\n",
+              static_cast<double>(timer.nsecsElapsed()) / 1e6);
   printKeys("10 MB single line, at the end:", typeKeys(editor));
 }
 

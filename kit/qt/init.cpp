@@ -13,6 +13,7 @@
 
 #include "kit/qt/display_check.h"
 #include "kit/qt/editor_widget.h"
+#include "kit/qt/font_substitutes.h"
 #include "kit/qt/qt_kit.h"
 
 namespace kit::qt {
@@ -127,6 +128,7 @@ int initKit() {
   // anything when no window is visible.
   QApplication::setQuitOnLastWindowClosed(false);
   qt::installSystemTranslations(*app);
+  qt::substituteMissingFaces();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     qt::state().logicalDpiY = qRound(screen->logicalDotsPerInchY());
   qt::installShortcutTranslation();

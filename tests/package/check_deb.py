@@ -92,7 +92,7 @@ class DebianPackage(unittest.TestCase):
                         "libqt6core5compat6 (>="):
             self.assertIn(library, depends)
         recommends = self.field("Recommends")
-        for package in ("qt6-translations-l10n", "qt6-wayland"):
+        for package in ("qt6-translations-l10n", "qt6-wayland", "fonts-comic-neue"):
             self.assertIn(package, recommends)
 
     def test_files_are_the_program_its_desktop_metadata_and_icons(self):

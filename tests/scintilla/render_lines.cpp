@@ -6,48 +6,85 @@
 //
 //   render_lines OUTDIR
 //
-// Writes OUTDIR/positions.txt and OUTDIR/VIEW.ppm for each view. Exits with 3
-// when the test font would kern or shape the test's Latin, Greek and Cyrillic
-// text: upstream lays that text out with kerning, ours without, so the
-// comparison only means something where the two agree.
+// Each text is rendered in three faces: the program's own (asked for by name
+// and substituted as the kit does), a serif face with ligatures and a
+// monospaced one. Views named "rtl-..." hold right-to-left text, which ours
+// measures in logical order and upstream does not: their characters' places
+// are checked on their own, through OUTDIR/hits.txt (the character that a
+// click in the middle of each one finds). Every view is drawn over magenta,
+// so that a pixel left unpainted shows.
 #include <ScintillaEditBase.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
-#include <QTextLayout>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "kit/qt/font_substitutes.h"
 #include "kit_document.h"
 
 namespace {
 
-constexpr const char* FONT_FAMILY = "DejaVu Serif";
+// The program's face, as it asks for it, and the face that stands in for it.
+constexpr const char* PROGRAM_FACE = "Comic Sans MS";
+constexpr const char* PROGRAM_FACE_INSTEAD = "Comic Neue";
+
+struct Face {
+  const char* tag;
+  const char* family;
+};
+
+const Face FACES[] = {
+    {"program", PROGRAM_FACE}, {"serif", "DejaVu Serif"}, {"mono", "DejaVu Sans Mono"}};
+
 constexpr int FONT_HUNDREDTHS = 1500;
 constexpr int VIEW_WIDTH = 800;
 constexpr int VIEW_HEIGHT = 240;
+constexpr QRgb UNPAINTED = 0xFFFF00FF;
 
-// Lines that mix what the platform layer measures by sums of widths (Latin,
-// Greek, Cyrillic) with what it hands to QTextLayout (CJK, emoji, combining
-// marks, Arabic, characters the font lacks, the soft hyphen), and the
-// representations of tabs and control characters.
+// Lines that mix what the platform layer measures a word at a time (Latin,
+// Greek, Cyrillic, kerned pairs) with what it hands to QTextLayout whole (CJK,
+// emoji, combining marks, characters the font lacks, the soft hyphen), and
+// the representations of tabs and control characters.
 const char* const MIXED[] = {
-    "plain Latin: the quick brown fox jumps over a lazy dog, 0123456789 (sums)",
+    "plain Latin: the quick brown fox jumps over a lazy dog, 0123456789 (words)",
     "Greek and Cyrillic: \xce\xb5\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac "
     "\xd0\xba\xd0\xb8\xd1\x80\xd0\xb8\xd0\xbb\xd0\xbb\xd0\xb8\xd1\x86\xd0\xb0, d\xc3\xa9j\xc3\xa0 "
     "vu",
     "CJK \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe4\xb8\xad\xe6\x96\x87 and emoji "
     "\xf0\x9f\x98\x80\xf0\x9f\x8e\x89 mixed in",
-    "combining e\xcc\x81 a\xcc\x88 o\xcc\x82 and Arabic \xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 "
-    "\xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85 end",
+    "combining e\xcc\x81 a\xcc\x88 o\xcc\x82 and a ligature in office end",
     "tabs\tbetween\twords\tand a control \x01 one and \x7f too",
     "soft\xc2\xadhyphen, komi \xd4\x80\xd4\x81\xd4\x82 and \xc8\xb8\xc8\xb9 letters",
 };
+
+// Pairs that kerning draws closer, around spaces and punctuation, and digits
+// among words.
+const char* const KERNING =
+    "AVAVAV To Wa Ty Yo P. LT F, Vo We \"Ay\" AWAY 1 AV 10 Ty. L'Y T-y AVA VAV";
+
+// Right-to-left text: a line of only Hebrew, one of only Arabic, and one that
+// mixes both with Latin and digits.
+const char* const HEBREW =
+    "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d, "
+    "\xd7\x9e\xd7\x94 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9e\xd7\x9a "
+    "\xd7\x94\xd7\x99\xd7\x95\xd7\x9d";
+const char* const ARABIC =
+    "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 "
+    "\xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85"
+    "\xd8\x8c \xd9\x83\xd9\x8a\xd9\x81 \xd8\xad\xd8\xa7\xd9\x84\xd9\x83";
+const char* const BOTH_WAYS =
+    "ab \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d cd 123 \xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 "
+    "\xd9\xa1\xd9\xa2 ef";
 
 // One block of the long line: mostly simple text, with a CJK character, a
 // combining mark and a tab in it, so that every kind of segment recurs.
@@ -72,9 +109,12 @@ std::string longBlock() {
 
 class Renderer {
  public:
-  explicit Renderer(const QString& folder) : folder_(folder), positions_(&file_) {
-    file_.setFileName(folder + QStringLiteral("/positions.txt"));
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Text)) {
+  explicit Renderer(const QString& folder)
+      : folder_(folder), positions_(&positionsFile_), hits_(&hitsFile_) {
+    positionsFile_.setFileName(folder + QStringLiteral("/positions.txt"));
+    hitsFile_.setFileName(folder + QStringLiteral("/hits.txt"));
+    if (!positionsFile_.open(QIODevice::WriteOnly | QIODevice::Text) ||
+        !hitsFile_.open(QIODevice::WriteOnly | QIODevice::Text)) {
       std::fprintf(stderr, "cannot write into %s\n", qPrintable(folder));
       std::exit(2);
     }
@@ -86,33 +126,73 @@ class Renderer {
     return static_cast<long>(editor_.send(message, wParam, lParam));
   }
 
+  // The face that the views from now on are drawn in, and their names' prefix.
+  void useFace(const Face& face) {
+    tag_ = face.tag;
+    editor_.sends(SCI_STYLESETFONT, STYLE_DEFAULT, face.family);
+    send(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, FONT_HUNDREDTHS);
+    send(SCI_STYLESETFORE, STYLE_DEFAULT, 0x000000);
+    send(SCI_STYLESETBACK, STYLE_DEFAULT, 0xFFFFFF);
+    send(SCI_STYLECLEARALL);
+    setSelectionColours(0xFFFFFF, 0x9C5A2B);
+  }
+
+  // The selection's colours, the same whether the window is active or not.
+  void setSelectionColours(long fore, long back) {
+    send(SCI_SETSELFORE, 1, fore);
+    send(SCI_SETSELBACK, 1, back);
+    send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_TEXT, fore | 0xFF000000L);
+    send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_BACK, back | 0xFF000000L);
+  }
+
   void setText(const std::string& text) {
     editor_.sends(SCI_SETTEXT, 0, text.c_str());
     send(SCI_SETXOFFSET, 0);
   }
 
   // The picture of the view, unless `picture` is false, and the place of
-  // every character from `from` to `to`.
+  // every character from `from` to `to`; for right-to-left views also the
+  // character a click in the middle of each one finds.
   void record(const char* view, long from, long to, bool picture = true) {
+    const QString name = QStringLiteral("%1-%2").arg(QLatin1String(tag_), QLatin1String(view));
     if (picture) {
-      const QImage image =
-          editor_.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB888);
-      image.save(folder_ + QStringLiteral("/%1.ppm").arg(QLatin1String(view)), "PPM");
+      // Drawn without the window's background, over a colour no text has.
+      QImage image(editor_.viewport()->size(), QImage::Format_RGB32);
+      image.fill(UNPAINTED);
+      editor_.viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+      image.convertToFormat(QImage::Format_RGB888)
+          .save(folder_ + QStringLiteral("/%1.ppm").arg(name), "PPM");
     }
+    const bool rightToLeft = std::string(view).rfind("rtl-", 0) == 0;
     for (long position = from; position <= to;) {
-      positions_ << view << ' ' << position << ' ' << send(SCI_POINTXFROMPOSITION, 0, position)
-                 << ' ' << send(SCI_POINTYFROMPOSITION, 0, position) << '\n';
+      const long x = send(SCI_POINTXFROMPOSITION, 0, position);
+      const long y = send(SCI_POINTYFROMPOSITION, 0, position);
+      positions_ << name << ' ' << position << ' ' << x << ' ' << y << '\n';
       const long next = send(SCI_POSITIONAFTER, position);
       if (next <= position) break;
+      const long nextX = send(SCI_POINTXFROMPOSITION, 0, next);
+      if (rightToLeft && send(SCI_LINEFROMPOSITION, next) == send(SCI_LINEFROMPOSITION, position) &&
+          nextX - x >= 2 && x >= 0 && nextX < VIEW_WIDTH) {
+        const long middle = (x + nextX) / 2;
+        hits_ << name << ' ' << position << ' ' << x << ' ' << nextX << ' '
+              << send(SCI_CHARPOSITIONFROMPOINTCLOSE, middle, y + 2) << '\n';
+      }
       position = next;
     }
   }
 
-  // Scrolls so that `position` shows 100 pixels from the view's left edge.
-  void showAt(long position) {
+  // The selection's ends, for the check of its colour.
+  void writeSelection() {
+    QFile file(folder_ + QStringLiteral("/selection.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) std::exit(2);
+    QTextStream(&file) << send(SCI_GETSELECTIONSTART) << ' ' << send(SCI_GETSELECTIONEND) << '\n';
+  }
+
+  // Scrolls so that `position` shows `margin` pixels from the view's left edge.
+  void showAt(long position, long margin = 100) {
     send(SCI_SETXOFFSET, 0);
     const long x = send(SCI_POINTXFROMPOSITION, 0, position);
-    send(SCI_SETXOFFSET, std::max(0L, x - 100));
+    send(SCI_SETXOFFSET, std::max(0L, x - margin));
   }
 
  private:
@@ -126,92 +206,32 @@ class Renderer {
     send(SCI_SETBUFFEREDDRAW, 0);
     send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     send(SCI_SETCARETPERIOD, 0);
-    editor_.sends(SCI_STYLESETFONT, STYLE_DEFAULT, FONT_FAMILY);
-    send(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, FONT_HUNDREDTHS);
-    send(SCI_STYLESETFORE, STYLE_DEFAULT, 0x000000);
-    send(SCI_STYLESETBACK, STYLE_DEFAULT, 0xFFFFFF);
-    send(SCI_STYLECLEARALL);
-    send(SCI_SETSELFORE, 1, 0xFFFFFF);
-    send(SCI_SETSELBACK, 1, 0x9C5A2B);
     editor_.resize(VIEW_WIDTH, VIEW_HEIGHT);
     editor_.show();
     (void)QTest::qWaitForWindowExposed(&editor_);
   }
 
   QString folder_;
-  QFile file_;
+  QFile positionsFile_;
+  QFile hitsFile_;
   QTextStream positions_;
+  QTextStream hits_;
+  const char* tag_ = "";
   ScintillaEditBase editor_;
 };
 
-bool simple(char32_t ch) {
-  return ch >= 0x20 && ch <= 0x52F && ch != 0xAD && !QChar::isMark(ch) &&
-         QChar::category(ch) != QChar::Other_Control;
+std::string lines(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += text + "\r\n";
+  return joined;
 }
 
-// Whether Qt lays out each run of simple characters of the texts alike with
-// and without kerning and shaping, in the font the test uses.
-bool kerningFree(const std::vector<std::string>& texts, QPaintDevice* device) {
-  QFont font;
-  font.setFamily(QString::fromUtf8(FONT_FAMILY));
-  font.setPointSizeF(FONT_HUNDREDTHS / 100.0);
-  QFont plain(font);
-  plain.setKerning(false);
-  plain.setStyleStrategy(
-      static_cast<QFont::StyleStrategy>(plain.styleStrategy() | QFont::PreferNoShaping));
-  for (const std::string& text : texts) {
-    const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QList<uint> characters = line.toUcs4();
-    QString run;
-    auto check = [&] {
-      if (run.isEmpty()) return true;
-      QTextLayout shaped(run, font, device);
-      QTextLayout unshaped(run, plain, device);
-      for (QTextLayout* layout : {&shaped, &unshaped}) {
-        layout->beginLayout();
-        layout->createLine();
-        layout->endLayout();
-      }
-      for (int i = 0; i <= run.size(); ++i) {
-        if (shaped.lineAt(0).cursorToX(i) != unshaped.lineAt(0).cursorToX(i)) {
-          std::fprintf(stderr, "the test font kerns or shapes \"%s\" at %d\n", qPrintable(run), i);
-          return false;
-        }
-      }
-      run.clear();
-      return true;
-    };
-    for (const uint ch : characters) {
-      if (simple(ch)) {
-        run += QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1);
-      } else if (!check()) {
-        return false;
-      }
-    }
-    if (!check()) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: render_lines OUTDIR\n");
-    return 2;
-  }
-  Renderer renderer(QString::fromLocal8Bit(argv[1]));
-
-  std::string mixed;
-  for (const char* line : MIXED) mixed += std::string(line) + "\r\n";
+// Short lines: the mixed ones with a selection from the second into the
+// fourth, and the kerned pairs with selections that part them.
+void renderShortLines(Renderer& renderer) {
   std::vector<std::string> texts(std::begin(MIXED), std::end(MIXED));
-  const std::string block = longBlock();
-  texts.push_back(block);
-  if (!kerningFree(texts, renderer.editor().viewport())) return 3;
-
-  // The mixed lines, with a selection from the second into the fourth.
-  renderer.setText(mixed);
+  texts.emplace_back(KERNING);
+  renderer.setText(lines(texts));
   const long end = renderer.send(SCI_GETLENGTH);
   const long selectionStart = renderer.send(SCI_POSITIONFROMLINE, 1) + 25;
   const long selectionEnd = renderer.send(SCI_POSITIONFROMLINE, 3) + 12;
@@ -219,9 +239,16 @@ int main(int argc, char** argv) {
   renderer.record("mixed", 0, end);
   renderer.send(SCI_SETXOFFSET, 150);
   renderer.record("mixed-scrolled", 0, end);
+  const long kerning = renderer.send(SCI_POSITIONFROMLINE, static_cast<long>(texts.size()) - 1);
+  renderer.send(SCI_SETXOFFSET, 0);
+  renderer.send(SCI_SETSEL, kerning + 1, kerning + 8);
+  renderer.record("kerning-selected", kerning, kerning + static_cast<long>(std::strlen(KERNING)));
+}
 
-  // A line of more than 2 MB, then a short one: its start, its end, a
-  // selection there, and after changes at its end, its start and its middle.
+// A line of more than 2 MB, then a short one: its start, its end, a
+// selection there, and after changes at its end, its start and its middle.
+void renderLongLine(Renderer& renderer) {
+  const std::string block = longBlock();
   std::string text;
   while (text.size() < 2200000) text += block;
   const long lineEnd = static_cast<long>(text.size());
@@ -249,6 +276,61 @@ int main(int argc, char** argv) {
   for (long position = 0; position < lineEnd; position += 99991) {
     const long at = renderer.send(SCI_POSITIONAFTER, position);
     renderer.record("long-across", at, at, false);
+  }
+}
+
+// Right-to-left text, which upstream does not show as written: lines of only
+// Hebrew and only Arabic, one of both ways, a long Hebrew line with a
+// selection that starts inside a word at the view's left edge, and the Arabic
+// line with a selection that parts a word, in the colours of unselected text
+// so that the picture must be the unselected one.
+void renderRightToLeft(Renderer& renderer) {
+  const std::string text = lines({HEBREW, ARABIC, BOTH_WAYS});
+  renderer.setText(text);
+  const long end = renderer.send(SCI_GETLENGTH);
+  renderer.send(SCI_SETEMPTYSELECTION, end);
+  renderer.record("rtl-lines", 0, end);
+  const long arabic = renderer.send(SCI_POSITIONFROMLINE, 1);
+  renderer.setSelectionColours(0x000000, 0xFFFFFF);
+  renderer.send(SCI_SETSEL, arabic + 4, arabic + 8);
+  renderer.record("rtl-lines-parted", 0, end);
+  renderer.setSelectionColours(0xFFFFFF, 0x9C5A2B);
+  renderer.record("rtl-lines-selected", 0, end);
+  renderer.writeSelection();
+
+  std::string hebrew;
+  while (hebrew.size() < 6000) hebrew += std::string(HEBREW) + " ";
+  renderer.setText(hebrew + "\r\n" + HEBREW + "\r\n");
+  // After the first letter of the word around 4000 bytes in.
+  const long wordEnd = renderer.send(SCI_WORDENDPOSITION, 4000, 1);
+  const long start =
+      renderer.send(SCI_POSITIONAFTER, renderer.send(SCI_WORDSTARTPOSITION, wordEnd - 1, 1));
+  renderer.send(SCI_SETSEL, start, start + 1500);
+  renderer.showAt(start, 3);
+  renderer.record("rtl-long-selected", start - 600, start + 1800);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: render_lines OUTDIR\n");
+    return 2;
+  }
+  kit::qt::substituteMissingFaces();
+  const QString instead = QFontInfo(QFont(QString::fromLatin1(PROGRAM_FACE))).family();
+  if (instead != QLatin1String(PROGRAM_FACE) && instead != QLatin1String(PROGRAM_FACE_INSTEAD)) {
+    std::fprintf(stderr, "%s comes out as %s: is fonts-comic-neue installed?\n", PROGRAM_FACE,
+                 qPrintable(instead));
+    return 3;
+  }
+  Renderer renderer(QString::fromLocal8Bit(argv[1]));
+  for (const Face& face : FACES) {
+    renderer.useFace(face);
+    renderShortLines(renderer);
+    renderLongLine(renderer);
+    renderRightToLeft(renderer);
   }
   return 0;
 }
