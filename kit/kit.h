@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kit {
@@ -166,8 +167,10 @@ void setControlFont(int control, NativeHandle font);
 int setControlText(int control, Text text);
 
 // The control's whole text, CR LF between lines and none added at the end.
-// Empty for an empty or unknown control.
-Text controlText(int control);
+// Empty for an empty or unknown control. No text (std::nullopt) when the
+// text cannot be copied out of the control (memory runs out); the control
+// keeps it all the same.
+std::optional<Text> controlText(int control);
 
 // ------------------------------------------------------------- file dialogs
 

@@ -7,6 +7,10 @@
 #include <shlwapi.h>
 #include <vssym32.h>
 
+#include <new>
+#include <optional>
+#include <stdexcept>
+
 namespace kit::win32 {
 namespace {
 
@@ -340,16 +344,23 @@ int setControlText(int control, Text text) {
   return taken ? 1 : 0;
 }
 
-Text controlText(int control) {
+std::optional<Text> controlText(int control) {
   EditorRecord* editor = state().editors.find(control);
-  if (!editor) return {};
+  if (!editor) return Text();
   HWND handle = editor->handle.get();
   const int length = GetWindowTextLengthW(handle);
-  if (length <= 0) return {};
-  std::wstring units(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(handle, units.data(), length + 1);
-  return core::withCrLfBreaks({reinterpret_cast<const char16_t*>(units.data()),
-                               copied > 0 ? static_cast<std::size_t>(copied) : 0});
+  if (length <= 0) return Text();
+  try {
+    std::wstring units(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(handle, units.data(), length + 1);
+    // The control has a text, so an empty copy is a failed one.
+    if (copied <= 0) return std::nullopt;
+    return core::withCrLfBreaks(
+        {reinterpret_cast<const char16_t*>(units.data()), static_cast<std::size_t>(copied)});
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
 }
 
 }  // namespace kit
