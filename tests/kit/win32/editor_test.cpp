@@ -224,6 +224,44 @@ TEST_F(Win32Kit, ATextTheControlCannotTakeWholeLeavesTheOldOne) {
   }
 }
 
+// Holds every free block of the address space of at least `smallest` bytes
+// for as long as it lives, so that no larger allocation can succeed.
+class AddressSpaceHold {
+ public:
+  explicit AddressSpaceHold(std::size_t smallest) {
+    for (std::size_t size = std::size_t{1} << 30; size >= smallest; size /= 2) {
+      while (void* block = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+        blocks_.push_back(block);
+    }
+  }
+  ~AddressSpaceHold() {
+    for (void* block : blocks_) VirtualFree(block, 0, MEM_RELEASE);
+  }
+  AddressSpaceHold(const AddressSpaceHold&) = delete;
+  AddressSpaceHold& operator=(const AddressSpaceHold&) = delete;
+
+  bool holding() const { return !blocks_.empty(); }
+
+ private:
+  std::vector<void*> blocks_;
+};
+
+// Memory for the copy of a text runs out: the result is no text, told apart
+// from an empty one, rather than the process ending, and the control keeps
+// the text for a copy once there is room again.
+TEST_F(Win32Kit, ATextThatCannotBeCopiedOutIsNoTextAndStays) {
+  const Text text = editor_contract::repeated(u"a line of the text\r\n", 50000);  // 2 MB a copy
+  ASSERT_NE(setControlText(EDITOR_GADGET, text), 0);
+  std::optional<Text> copied;
+  {
+    AddressSpaceHold hold(std::size_t{1} << 20);
+    ASSERT_TRUE(hold.holding());
+    copied = controlText(EDITOR_GADGET);
+  }
+  EXPECT_FALSE(copied.has_value());
+  EXPECT_EQ(controlText(EDITOR_GADGET), text);
+}
+
 // A text goes into a new control in the old one's place, and so a text of
 // many lines is dropped in one go: what follows must not tell the difference.
 TEST_F(Win32Kit, ReplacingATextOfManyLinesLeavesTheEditorAsItWas) {
