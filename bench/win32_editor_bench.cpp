@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "kit/kit.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     UpdateWindow(static_cast<HWND>(kit::nativeWindowHandle(MAIN_WINDOW)));
     const double paint = secondsSince(start);
     start = std::chrono::steady_clock::now();
-    const kit::Text back = kit::controlText(EDITOR_GADGET);
+    const std::optional<kit::Text> back = kit::controlText(EDITOR_GADGET);
     const double read = secondsSince(start);
     std::printf("%.1f MB: %s %.2f s, paint %.2f s, read %.2f s, %s, peak %.0f MB\n", megabytes,
                 i == 1 ? "set" : "replace", set, paint, read,

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "commands/edit_commands.h"
 #include "kit/kit.h"
 #include "shared/ids.h"
@@ -5,7 +7,10 @@
 namespace ruvo {
 
 void copyAllText() {
-  kit::copyToClipboard(kit::controlText(EDITOR_GADGET));
+  // A text that cannot be copied out of the editor (memory) leaves the
+  // clipboard as it was; nothing is said, as for a refused clipboard.
+  if (const std::optional<kit::Text> text = kit::controlText(EDITOR_GADGET))
+    kit::copyToClipboard(*text);
   kit::bindShortcut(MAIN_WINDOW, CTRL_C, CMD_COPY_ALL);
 }
 

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "documents/document_commands.h"
 #include "documents/document_dialogs.h"
 #include "kit/kit.h"
@@ -9,9 +11,15 @@ namespace {
 
 // True when the whole text and its line break reached the file. A full disk
 // or a failed final write-out counts as a failed save, not a silent success.
+// The text is copied out of the editor before the file is touched, so that
+// when memory for the copy runs short the file stays as it was.
 bool writeDocument() {
+  // A cancelled dialog: nothing to write, and no copy of the text to make.
+  if (state().savePath.empty()) return false;
+  const std::optional<kit::Text> text = kit::controlText(EDITOR_GADGET);
+  if (!text) return false;
   if (kit::createForWriting(WRITE_FILE_SLOT, state().savePath) == 0) return false;
-  const bool written = kit::writeLine(WRITE_FILE_SLOT, kit::controlText(EDITOR_GADGET)) != 0;
+  const bool written = kit::writeLine(WRITE_FILE_SLOT, *text) != 0;
   const bool closed = kit::releaseFile(WRITE_FILE_SLOT) != 0;
   return written && closed;
 }

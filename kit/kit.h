@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kit {
@@ -160,14 +161,18 @@ void setControlFont(int control, NativeHandle font);
 // becomes one line break. Scrolls to the start. Queues no event. The kit
 // takes the text over: pass a large one with std::move, so that it is not
 // held twice. Returns nonzero when the control holds the new text. A text
-// the control cannot take (memory runs out; on Wine, more than its room)
-// returns 0 and leaves the old text, caret and view as they were; so does
-// an unknown control.
+// the control cannot take whole (memory runs out, the control cuts it
+// short; on Wine, more than its room) returns 0 and leaves the old text,
+// caret, view and undo steps as they were; so does an unknown control.
+// Win32: a text that is not empty goes into a new control, which then takes
+// the old one's place; the handle from makeEditor no longer names it.
 int setControlText(int control, Text text);
 
 // The control's whole text, CR LF between lines and none added at the end.
-// Empty for an empty or unknown control.
-Text controlText(int control);
+// Empty for an empty or unknown control. No text (std::nullopt) when the
+// text cannot be copied out of the control (memory runs out); the control
+// keeps it all the same.
+std::optional<Text> controlText(int control);
 
 // ------------------------------------------------------------- file dialogs
 

@@ -26,6 +26,17 @@ Text withCrLfBreaks(std::u16string_view text) {
   return result;
 }
 
+std::size_t crLfLength(std::u16string_view text) {
+  std::size_t length = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+      ++i;
+    else if (text[i] == u'\r' || text[i] == u'\n')
+      ++length;
+  }
+  return length;
+}
+
 Text withCrBreaks(std::u16string_view text) {
   Text result;
   result.reserve(text.size());

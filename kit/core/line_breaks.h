@@ -15,6 +15,9 @@ std::size_t lineCount(std::u16string_view text);
 // The text with every line break as CR LF, as controlText hands it back.
 Text withCrLfBreaks(std::u16string_view text);
 
+// The length of withCrLfBreaks(text), without making it.
+std::size_t crLfLength(std::u16string_view text);
+
 // The text with every line break as a lone CR, a rich edit paragraph mark.
 Text withCrBreaks(std::u16string_view text);
 

@@ -2,6 +2,7 @@
 // documents, filled with the text in its own form (kit/core/widget_utf8.h).
 #include <QApplication>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "kit/core/widget_utf8.h"
@@ -98,12 +99,19 @@ void KitEditor::fillDocument(Text text) {
   SendScintilla(SCI_SETXOFFSET, 0L);
 }
 
-Text KitEditor::wholeText() const {
+std::optional<Text> KitEditor::wholeText() const {
   const long length = SendScintilla(SCI_GETLENGTH);
   if (length <= 0) return Text();
+  // NOTE: the widget may need to grow its buffer to hand out the pointer;
+  // when that fails it catches the failure itself and gives none.
   const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-  if (!bytes) return Text();
-  return core::fromWidgetUtf8({bytes, static_cast<std::size_t>(length)});
+  if (!bytes) return std::nullopt;
+  try {
+    return core::fromWidgetUtf8({bytes, static_cast<std::size_t>(length)});
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
 }
 
 }  // namespace kit::qt
@@ -142,7 +150,7 @@ int setControlText(int control, Text text) {
   return editor && editor->replaceText(std::move(text)) ? 1 : 0;
 }
 
-Text controlText(int control) {
+std::optional<Text> controlText(int control) {
   const qt::KitEditor* editor = qt::findEditor(control);
   return editor ? editor->wholeText() : Text();
 }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QTimer>
 
+#include <optional>
 #include <string_view>
 
 #include "kit/qt/qt_kit.h"
@@ -37,9 +38,10 @@ class KitEditor : public ScintillaEditBase {
 
   // The whole text in the widget's own form: UTF-8, CR LF between lines.
   // replaceText is false, and the old text, caret and view stay, when the
-  // widget could not take the new text.
+  // widget could not take the new text; wholeText is no text when memory
+  // for the copy runs out.
   bool replaceText(Text text);
-  Text wholeText() const;
+  std::optional<Text> wholeText() const;
 
   // Accessibility helpers: UTF-16 offsets from the document's start.
   int offsetOf(long position) const;

@@ -7,6 +7,11 @@
 #include <shlwapi.h>
 #include <vssym32.h>
 
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
 namespace kit::win32 {
 namespace {
 
@@ -15,7 +20,15 @@ constexpr DWORD EDITOR_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL |
                                ES_WANTRETURN;
 static_assert(EDITOR_STYLE == 0x503111C4);
 
-constexpr wchar_t EDITOR_PROPERTY[] = L"RuvoEditor";
+// Each control keeps, as a property of its own, the procedure that the frame
+// code passes its messages on to: two controls live side by side while a
+// text goes in, and what subclassed each one before the kit did may differ.
+constexpr wchar_t ORIGINAL_PROC_PROPERTY[] = L"RuvoEditorProc";
+
+WNDPROC originalProc(HWND control) {
+  return reinterpret_cast<WNDPROC>(
+      reinterpret_cast<LONG_PTR>(GetPropW(control, ORIGINAL_PROC_PROPERTY)));
+}
 
 // Drops the editors' notifications for as long as it lives.
 class QuietEditors {
@@ -104,9 +117,8 @@ void paintFrame(HWND editor) {
 }
 
 LRESULT CALLBACK themedEditorProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* editor = static_cast<EditorRecord*>(GetPropW(handle, EDITOR_PROPERTY));
-  if (!editor) return DefWindowProcW(handle, message, wParam, lParam);
-  const WNDPROC original = editor->originalProc;
+  const WNDPROC original = originalProc(handle);
+  if (!original) return DefWindowProcW(handle, message, wParam, lParam);
   switch (message) {
     case WM_NCCALCSIZE: {
       // Shrink the proposed rectangle by the frame; the control then takes
@@ -182,29 +194,31 @@ EditorRecord* findEditor(HWND handle) {
 
 // The control's own procedure back before it goes, so no message of its
 // destruction reaches the frame code.
-void destroyControl(OwnedWindow& handle, WNDPROC originalProc) {
+void destroyControl(OwnedWindow& handle) {
   if (!handle) return;
-  if (originalProc)
-    SetWindowLongPtrW(handle.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalProc));
-  RemovePropW(handle.get(), EDITOR_PROPERTY);
+  if (const WNDPROC original = originalProc(handle.get()))
+    SetWindowLongPtrW(handle.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+  RemovePropW(handle.get(), ORIGINAL_PROC_PROPERTY);
   handle.reset();
 }
 
-// A new, empty control for `editor` in `parent`, with its frame, text limit
-// and change reports; the caller gives it its font.
-HWND createControl(EditorRecord& editor, HWND parent, const RECT& area) {
+enum class Shown { yes, no };
+
+// A new, empty control with that number in `parent`, with its frame, text
+// limit and change reports; the caller gives it its font.
+HWND createControl(int number, HWND parent, const RECT& area, Shown shown) {
   KitState& kit = state();
-  HWND handle =
-      CreateWindowExW(kit.visualStyles ? 0 : WS_EX_CLIENTEDGE, kit.richEditClass, L"", EDITOR_STYLE,
-                      area.left, area.top, area.right - area.left, area.bottom - area.top, parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(editor.number)),
-                      GetModuleHandleW(nullptr), nullptr);
+  const DWORD style = shown == Shown::yes ? EDITOR_STYLE : EDITOR_STYLE & ~WS_VISIBLE;
+  HWND handle = CreateWindowExW(
+      kit.visualStyles ? 0 : WS_EX_CLIENTEDGE, kit.richEditClass, L"", style, area.left, area.top,
+      area.right - area.left, area.bottom - area.top, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)), GetModuleHandleW(nullptr), nullptr);
   if (!handle) return nullptr;
   if (kit.visualStyles) {
     if (!kit.editTheme) kit.editTheme = kit.theme.openThemeData(handle, L"edit");
-    SetPropW(handle, EDITOR_PROPERTY, &editor);
-    editor.originalProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(themedEditorProc)));
+    SetPropW(handle, ORIGINAL_PROC_PROPERTY,
+             reinterpret_cast<HANDLE>(GetWindowLongPtrW(handle, GWLP_WNDPROC)));
+    SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(themedEditorProc));
   }
   raiseTextLimit(handle);
   SetWindowPos(handle, nullptr, 0, 0, 0, 0,
@@ -215,53 +229,74 @@ HWND createControl(EditorRecord& editor, HWND parent, const RECT& area) {
   return handle;
 }
 
-void applyFont(EditorRecord& editor, HGDIOBJ font) {
-  editor.font = font;
-  HWND handle = editor.handle.get();
-  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+void applyFont(HWND control, HGDIOBJ font) {
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   // A new font brings its own colour: back to the automatic one.
   CHARFORMAT2W format{};
   format.cbSize = sizeof(format);
   format.dwMask = CFM_COLOR;
   format.dwEffects = CFE_AUTOCOLOR;
-  SendMessageW(handle, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+  SendMessageW(control, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+}
+
+// A new, empty, hidden control to take over from the editor's: in its place,
+// with its font. Null when none can be made. Until takeOver, the editor's
+// own control is as it was.
+OwnedWindow makeSuccessor(EditorRecord& editor) {
+  HWND old = editor.handle.get();
+  HWND parent = GetParent(old);
+  RECT area;
+  GetWindowRect(old, &area);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+  OwnedWindow made(createControl(editor.number, parent, area, Shown::no));
+  if (!made) return made;
+  applyFont(made.get(), editor.font);
+  return made;
+}
+
+// The successor is shown in the old control's place, right behind it in the
+// sibling order (which is the tab order), and takes its keyboard focus; the
+// old control goes.
+void takeOver(EditorRecord& editor, OwnedWindow made) {
+  OwnedWindow old = std::move(editor.handle);
+  HWND parent = GetParent(old.get());
+  SetWindowPos(made.get(), old.get(), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  editor.handle = std::move(made);
+  if (GetFocus() == old.get()) SetFocus(editor.handle.get());
+  if (WindowRecord* window = findWindow(parent); window && window->focusMemory == old.get())
+    window->focusMemory = editor.handle.get();
+  destroyControl(old);
+}
+
+// The control's text length with every paragraph mark as CR LF, counted
+// exactly.
+std::size_t crLfLength(HWND control) {
+  GETTEXTLENGTHEX how{GTL_PRECISE | GTL_USECRLF | GTL_NUMCHARS, 1200};
+  const LRESULT length =
+      SendMessageW(control, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
+  // NOTE: rich edit 1.0 has no such message; its paragraphs end in CR LF,
+  // which its plain count takes in.
+  if (length > 0) return static_cast<std::size_t>(length);
+  return static_cast<std::size_t>(std::max(GetWindowTextLengthW(control), 0));
 }
 
 // Empties the control; one that Wine would empty slowly is replaced by a
 // new, empty one in its place: same number, position, frame, font, tab
 // order and keyboard focus. Emptying drops the undo steps either way.
 void emptyControl(EditorRecord& editor) {
-  HWND old = editor.handle.get();
-  if (!wineEmptiesSlowly(old)) {
-    replaceText(old, L"");
-    return;
+  if (wineEmptiesSlowly(editor.handle.get())) {
+    if (OwnedWindow made = makeSuccessor(editor)) {
+      takeOver(editor, std::move(made));
+      return;
+    }
   }
-  HWND parent = GetParent(old);
-  RECT area;
-  GetWindowRect(old, &area);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
-  OwnedWindow replaced = std::move(editor.handle);
-  const WNDPROC replacedProc = editor.originalProc;
-  HWND made = createControl(editor, parent, area);
-  if (!made) {
-    editor.handle = std::move(replaced);
-    editor.originalProc = replacedProc;
-    replaceText(old, L"");
-    return;
-  }
-  editor.handle.reset(made);
-  applyFont(editor, editor.font);
-  // Right behind the old one in the sibling order, which is the tab order.
-  SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (GetFocus() == old) SetFocus(made);
-  if (WindowRecord* window = findWindow(parent); window && window->focusMemory == old)
-    window->focusMemory = made;
-  destroyControl(replaced, replacedProc);
+  replaceText(editor.handle.get(), L"");
 }
 
 }  // namespace
 
-EditorRecord::~EditorRecord() { destroyControl(handle, originalProc); }
+EditorRecord::~EditorRecord() { destroyControl(handle); }
 
 bool editorNotification(HWND parent, WPARAM wParam, LPARAM lParam) {
   EditorRecord* editor = findEditor(reinterpret_cast<HWND>(lParam));
@@ -291,8 +326,8 @@ NativeHandle makeEditor(int control, int x, int y, int width, int height) {
   auto made = std::make_unique<EditorRecord>();
   made->number = control;
   EditorRecord& editor = kit.editors.put(control, std::move(made));
-  HWND handle =
-      createControl(editor, kit.currentWindow->handle.get(), {x, y, x + width, y + height});
+  HWND handle = createControl(control, kit.currentWindow->handle.get(),
+                              {x, y, x + width, y + height}, Shown::yes);
   if (!handle) {
     kit.editors.remove(control);
     return nullptr;
@@ -306,7 +341,8 @@ void setControlFont(int control, NativeHandle font) {
   EditorRecord* editor = state().editors.find(control);
   if (!editor) return;
   QuietEditors quiet;
-  applyFont(*editor, font);
+  editor->font = font;
+  applyFont(editor->handle.get(), font);
 }
 
 int setControlText(int control, Text text) {
@@ -326,30 +362,43 @@ int setControlText(int control, Text text) {
   const Text& given = crCrLf ? plain : text;
   // A text refused whole, rather than the process ended midway, leaves the
   // old one as it was; the room is judged while the old text still holds
-  // its memory, so nothing is dropped before the new text is sure to fit.
+  // its memory, as it does while the new one goes in.
   if (!wineHasRoomFor(given)) return 0;
-  emptyControl(*editor);
-  HWND handle = editor->handle.get();
-  SendMessageW(handle, WM_HSCROLL, SB_LEFT, 0);
-  // NOTE: past the room check, rich edit refuses a text only when memory
-  // runs out inside it; the old text is gone by then, and the editor says
-  // so by its result.
-  const bool taken = replaceText(handle, wide(given));
-  SendMessageW(handle, EM_SETSEL, 0, 0);
-  SendMessageW(handle, EM_SCROLLCARET, 0, 0);
-  return taken ? 1 : 0;
+  // The text goes into a control of its own, which takes the old one's
+  // place only once it holds all of it: when memory runs out inside the
+  // control, which then refuses the text or cuts it short, the old control
+  // stays with its text, caret, view and undo steps.
+  OwnedWindow made = makeSuccessor(*editor);
+  if (!made) return 0;
+  const bool whole = replaceText(made.get(), wide(given)) &&
+                     crLfLength(made.get()) >= core::crLfLength(core::upToFirstZero(given));
+  if (!whole) {
+    destroyControl(made);
+    return 0;
+  }
+  SendMessageW(made.get(), EM_SETSEL, 0, 0);
+  SendMessageW(made.get(), EM_SCROLLCARET, 0, 0);
+  takeOver(*editor, std::move(made));
+  return 1;
 }
 
-Text controlText(int control) {
+std::optional<Text> controlText(int control) {
   EditorRecord* editor = state().editors.find(control);
-  if (!editor) return {};
+  if (!editor) return Text();
   HWND handle = editor->handle.get();
   const int length = GetWindowTextLengthW(handle);
-  if (length <= 0) return {};
-  std::wstring units(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(handle, units.data(), length + 1);
-  return core::withCrLfBreaks({reinterpret_cast<const char16_t*>(units.data()),
-                               copied > 0 ? static_cast<std::size_t>(copied) : 0});
+  if (length <= 0) return Text();
+  try {
+    std::wstring units(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(handle, units.data(), length + 1);
+    // The control has a text, so an empty copy is a failed one.
+    if (copied <= 0) return std::nullopt;
+    return core::withCrLfBreaks(
+        {reinterpret_cast<const char16_t*>(units.data()), static_cast<std::size_t>(copied)});
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
 }
 
 }  // namespace kit

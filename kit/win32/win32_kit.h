@@ -80,7 +80,6 @@ struct StatusBarRecord {
 
 struct EditorRecord {
   int number = 0;
-  WNDPROC originalProc = nullptr;
   HGDIOBJ font = nullptr;  // the last one set, for a control made anew
   OwnedWindow handle;
   ~EditorRecord();

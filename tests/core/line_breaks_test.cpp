@@ -13,8 +13,10 @@ namespace {
 // What every editor hands back for a text is that text up to its first zero
 // unit with every break as CR LF.
 TEST(LineBreaks, TheEditorsContractIsTheTextWithCrLfBreaks) {
-  for (const auto& row : editor_contract::lineBreakCases())
+  for (const auto& row : editor_contract::lineBreakCases()) {
     EXPECT_EQ(withCrLfBreaks(upToFirstZero(row.set)), row.read) << row.what;
+    EXPECT_EQ(crLfLength(upToFirstZero(row.set)), row.read.size()) << row.what;
+  }
 }
 
 TEST(LineBreaks, CountsLinesAndTurnsBreaksIntoLoneCrs) {

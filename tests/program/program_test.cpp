@@ -195,6 +195,40 @@ TEST(ProgramClipboard, CopyAllAndPasteBindTheirKeysOnceEach) {
   EXPECT_EQ(result.commands[22], "bindShortcut 0 131158 6 entries=4");
 }
 
+TEST(ProgramClipboard, CopyAllOfATextThatCannotBeCopiedLeavesTheClipboardAndSaysNothing) {
+  const ProgramRun result = run({.steps = {menu(CMD_PASTE), menu(CMD_COPY_ALL), closeRequest()},
+                                 .clipboard = u"from elsewhere",
+                                 .editorTextCopies = false});
+  const std::vector<std::string> expected = {
+      "clipboardContents", "setControlText 14 \"from elsewhere\"",
+      "bindShortcut 0 131158 6 entries=3", "bindShortcut 0 131139 5 entries=4", "releaseKit"};
+  EXPECT_EQ(result.commands, expected);
+}
+
+// Memory for a copy of the editor's text runs short: Save reports it after
+// the caption as usual, and the file keeps its bytes, because the text is
+// copied before the file is touched.
+TEST(ProgramDocuments, SaveOfATextThatCannotBeCopiedLeavesTheFileAndSaysSo) {
+  TempFolder folder;
+  const std::string path = folder.file("kept.txt");
+  { std::ofstream(path, std::ios::binary) << "the bytes on disk"; }
+  const ProgramRun result =
+      run({.steps = {menu(CMD_PASTE), menu(CMD_SAVE), systemMessage(), closeRequest()},
+           .saveAnswers = {wide(path)},
+           .clipboard = u"typed",
+           .editorTextCopies = false});
+  EXPECT_EQ(contents(path), "the bytes on disk");
+  const std::vector<std::string> expected = {"clipboardContents",
+                                             "setControlText 14 \"typed\"",
+                                             "bindShortcut 0 131158 6 entries=3",
+                                             SAVE_DIALOG,
+                                             "setCaption 0 \"" + path + "-Ruvo\"",
+                                             SAVE_FAILED,
+                                             "releaseKit"};
+  EXPECT_EQ(result.commands, expected);
+  EXPECT_EQ(result.exitCode, 0);
+}
+
 TEST(ProgramDocuments, SaveWritesTheTextAndALineBreakThenOpenReadsItBack) {
   TempFolder folder;
   const std::string path = folder.file("list.txt");

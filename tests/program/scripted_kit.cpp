@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/program.h"
@@ -219,7 +220,10 @@ int setControlText(int control, Text text) {
   return 1;
 }
 
-Text controlText(int control) { return scripted::controlTexts[control]; }
+std::optional<Text> controlText(int control) {
+  if (!script().editorTextCopies) return std::nullopt;
+  return scripted::controlTexts[control];
+}
 
 namespace {
 

@@ -29,7 +29,10 @@ struct Script {
   // The longest text the editor takes; a longer one is refused, as a text
   // that memory cannot hold would be.
   std::size_t editorRoom = kit::Text::npos;
-  bool noDisplay = false;    // initKit finds nowhere to show a window
+  bool noDisplay = false;  // initKit finds nowhere to show a window
+  // False: the editor's text cannot be copied out, as when memory for the
+  // copy runs short.
+  bool editorTextCopies = true;
   std::string logPath = {};  // written at releaseKit
 };
 

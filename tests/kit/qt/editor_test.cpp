@@ -1,9 +1,14 @@
 // The editor's whole-text operations and what they report.
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QTest>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "kit/core/line_breaks.h"
 #include "kit/core/utf8_codec.h"
@@ -64,7 +69,7 @@ TEST_F(EditorText, LargeTextsComeBackWholeWhateverTheirCharacters) {
   };
   for (const auto& row : cases) {
     setControlText(ruvo::EDITOR_GADGET, row.set);
-    const Text read = controlText(ruvo::EDITOR_GADGET);
+    const Text read = controlText(ruvo::EDITOR_GADGET).value_or(u"(no text)");
     const Text expected = core::withCrLfBreaks(row.set);
     EXPECT_EQ(read.size(), expected.size()) << row.what;
     EXPECT_TRUE(read == expected) << row.what;
@@ -78,7 +83,7 @@ TEST_F(EditorText, TakesTextsFarPastTheOldFieldLimit) {
   Text text;
   for (int line = 0; line < 5000; ++line) text += u"0123456789abcdef\n";  // 85,000 units
   setControlText(ruvo::EDITOR_GADGET, text);
-  const Text read = controlText(ruvo::EDITOR_GADGET);
+  const Text read = controlText(ruvo::EDITOR_GADGET).value_or(u"(no text)");
   EXPECT_EQ(read.size(), text.size() + 5000);
   EXPECT_EQ(read.substr(0, 18), u"0123456789abcdef\r\n");
 
@@ -157,6 +162,60 @@ TEST_F(EditorText, ATextTheWidgetCannotTakeLeavesTheOldOne) {
   // And it goes on taking texts that fit.
   EXPECT_NE(setControlText(ruvo::EDITOR_GADGET, u"after"), 0);
   EXPECT_EQ(controlText(ruvo::EDITOR_GADGET), u"after");
+}
+
+// Runs `body` in a forked child under an AddressSpaceCap of `room`, and
+// returns what it returned, or how the child ended when it did not return.
+// The body may use the widget's memory only: the child shares the parent's
+// connection to the display, and Qt's other threads are not in it.
+std::string inCappedChild(std::size_t room,
+                          const std::function<std::string(AddressSpaceCap&)>& body) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "(no pipe)";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string said = "(no cap)";
+    // Nothing may leave the child but through the pipe: an exception would
+    // go on to run the parent's tests in it.
+    try {
+      AddressSpaceCap cap(room);
+      if (cap.capped()) said = body(cap);
+    } catch (const std::exception& thrown) {
+      said = std::string("(the body threw ") + thrown.what() + ")";
+    }
+    (void)!write(pipeEnds[1], said.data(), said.size());
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string said;
+  char piece[256];
+  ssize_t got;
+  while ((got = read(pipeEnds[0], piece, sizeof piece)) > 0 || (got < 0 && errno == EINTR))
+    if (got > 0) said.append(piece, static_cast<std::size_t>(got));
+  close(pipeEnds[0]);
+  int how = 0;
+  if (child < 0) return "(no child)";
+  waitpid(child, &how, 0);
+  if (WIFSIGNALED(how)) said += "(the child ended by signal " + std::to_string(WTERMSIG(how)) + ")";
+  return said;
+}
+
+// Memory for the copy of a text runs out: the result is no text, told apart
+// from an empty one, rather than the process ending, and the widget keeps
+// the text for a copy once there is room again.
+TEST_F(EditorText, ATextThatCannotBeCopiedOutIsNoTextAndStays) {
+  const std::size_t units = std::size_t{64} << 20;  // 64 MB in the widget, twice that as a copy
+  ASSERT_NE(setControlText(ruvo::EDITOR_GADGET, Text(units, u'a') + u"\nend"), 0);
+  const std::string said = inCappedChild(std::size_t{32} << 20, [&](AddressSpaceCap& cap) {
+    const std::optional<Text> capped = controlText(ruvo::EDITOR_GADGET);
+    if (capped) return "copied " + std::to_string(capped->size()) + " units under the cap";
+    cap.lift();
+    const std::optional<Text> after = controlText(ruvo::EDITOR_GADGET);
+    if (!after) return std::string("no text after the cap");
+    return std::string(*after == Text(units, u'a') + u"\r\nend" ? "the same text" : "another text");
+  });
+  EXPECT_EQ(said, "the same text");
 }
 
 TEST_F(EditorText, UnknownControlsAreIgnored) {

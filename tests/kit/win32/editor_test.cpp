@@ -1,5 +1,8 @@
 // The editor: the rich edit control it is made of, and its whole-text
 // operations.
+#include <cwchar>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,8 @@ TEST_F(Win32Kit, EditorIsARichEditControlInItsPlace) {
   Text tallAndWide;
   for (int line = 0; line < 200; ++line) tallAndWide += Text(300, u'w') + u"\r\n";
   setControlText(EDITOR_GADGET, tallAndWide);
-  EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & scrollBars, static_cast<LONG>(scrollBars));
+  // A text goes into a new control in the old one's place.
+  EXPECT_EQ(GetWindowLongW(editor(), GWL_STYLE) & scrollBars, static_cast<LONG>(scrollBars));
 }
 
 TEST_F(Win32Kit, EveryLineBreakComesBackAsCrLf) {
@@ -92,36 +96,174 @@ CHARFORMAT2W textFormat(HWND control) {
   return format;
 }
 
-// Under Wine a text past the control's room is refused before the control
-// sees it (the control would end the process): the old text, its caret and
-// its view stay, and the result says the text was not taken.
-TEST_F(Win32Kit, ATextTheControlCannotHoldLeavesTheOldOne) {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) GTEST_SKIP() << "Wine only";
-  Text old;
-  for (int line = 0; line < 200; ++line) old += u"an old line\r\n";
-  ASSERT_NE(setControlText(EDITOR_GADGET, old), 0);
-  // A selection on line 150, scrolled into view.
-  SendMessageW(editor(), EM_SETSEL, 1830, 1825);
-  SendMessageW(editor(), EM_SCROLLCARET, 0, 0);
-  const LRESULT firstLine = SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0);
-  ASSERT_GT(firstLine, 100);
-  Text many(std::size_t{2500000}, u'\n');
-  EXPECT_EQ(setControlText(EDITOR_GADGET, std::move(many)), 0);
-  EXPECT_EQ(controlText(EDITOR_GADGET), old);
-  DWORD start = 0;
-  DWORD end = 0;
-  SendMessageW(editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-               reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, 1825u);
-  EXPECT_EQ(end, 1830u);
-  EXPECT_EQ(SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), firstLine);
-  EXPECT_NE(setControlText(EDITOR_GADGET, u"after"), 0);
-  EXPECT_EQ(controlText(EDITOR_GADGET), u"after");
+// How the rich edit controls under a RichEditMishap fail a text set into
+// them, as controls whose memory runs out part way would.
+enum class Mishap {
+  cutShort,   // each takes the first half and says it took the text
+  refused,    // each takes the first half and says it could not take the text
+  noControl,  // no new one can be made
+};
+
+// Makes an existing rich edit control, and those created while it lives,
+// fail every text that is set into them, as its mishap says.
+class RichEditMishap {
+ public:
+  RichEditMishap(Mishap mishap, HWND existing)
+      : hook_(SetWindowsHookExW(WH_CBT, watchCreation, nullptr, GetCurrentThreadId())),
+        existing_(existing) {
+    mishap_ = mishap;
+    if (mishap != Mishap::noControl) subclass(existing);
+  }
+  ~RichEditMishap() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (IsWindow(existing_) && originals().contains(existing_) &&
+        GetWindowLongPtrW(existing_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(failTexts)) {
+      SetWindowLongPtrW(existing_, GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(originals().at(existing_)));
+      originals().erase(existing_);
+    }
+  }
+  RichEditMishap(const RichEditMishap&) = delete;
+  RichEditMishap& operator=(const RichEditMishap&) = delete;
+
+  bool hooked() const { return hook_ != nullptr; }
+
+ private:
+  static void subclass(HWND control) {
+    originals()[control] = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(failTexts)));
+  }
+
+  static LRESULT CALLBACK watchCreation(int code, WPARAM wParam, LPARAM lParam) {
+    HWND made = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_CREATEWND && classOf(made) == L"RichEdit20W") {
+      if (mishap_ == Mishap::noControl) return 1;
+      subclass(made);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static LRESULT CALLBACK failTexts(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC original = originals().at(control);
+    if (message == WM_NCDESTROY) originals().erase(control);
+    const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+    if (message == WM_SETTEXT && text && *text) {
+      const std::wstring half(text, std::wcslen(text) / 2);
+      const LRESULT taken = CallWindowProcW(original, control, message, wParam,
+                                            reinterpret_cast<LPARAM>(half.c_str()));
+      return mishap_ == Mishap::cutShort ? taken : FALSE;
+    }
+    return CallWindowProcW(original, control, message, wParam, lParam);
+  }
+
+  static std::map<HWND, WNDPROC>& originals() {
+    static std::map<HWND, WNDPROC> procedures;
+    return procedures;
+  }
+
+  static inline Mishap mishap_ = Mishap::cutShort;
+  HHOOK hook_;
+  HWND existing_;
+};
+
+// A text the control cannot take whole is refused whole: the old control
+// stays, with its text, selection, view and undo steps, in its place and
+// with the focus, and the result says the text was not taken.
+TEST_F(Win32Kit, ATextTheControlCannotTakeWholeLeavesTheOldOne) {
+  const struct {
+    const char* what;
+    std::optional<Mishap> mishap;  // none: the text alone is too much
+    Text refused;
+  } cases[] = {
+      {"under Wine, more than the memory left (refused before the control, which would end the "
+       "process, sees it)",
+       std::nullopt, Text(std::size_t{2500000}, u'\n')},
+      {"a control that cuts the text short", Mishap::cutShort, u"a new text"},
+      {"a control that refuses the text", Mishap::refused, u"a new text"},
+      {"no window can be made for the text", Mishap::noControl, u"a new text"},
+  };
+  for (const auto& row : cases) {
+    if (!row.mishap && !onWine()) continue;
+    const Text old = editor_contract::repeated(u"an old line\r\n", 200);
+    ASSERT_NE(setControlText(EDITOR_GADGET, old), 0) << row.what;
+    HWND control = editor();
+    SetFocus(control);
+    // A typed step to undo, then a selection on line 150, scrolled into view.
+    SendMessageW(control, EM_SETSEL, -1, -1);
+    SendMessageW(control, WM_CHAR, L'!', 0);
+    SendMessageW(control, EM_SETSEL, 1830, 1825);
+    SendMessageW(control, EM_SCROLLCARET, 0, 0);
+    const LRESULT firstLine = SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0);
+    ASSERT_GT(firstLine, 100) << row.what;
+    pumpKit();  // the typing's and the focus's events
+    const std::vector<std::wstring> order = childOrder(window());
+
+    {
+      std::optional<RichEditMishap> mishap;
+      if (row.mishap) {
+        ASSERT_TRUE(mishap.emplace(*row.mishap, control).hooked()) << row.what;
+      }
+      EXPECT_EQ(setControlText(EDITOR_GADGET, row.refused), 0) << row.what;
+    }
+    EXPECT_EQ(editor(), control) << row.what;
+    EXPECT_EQ(childOrder(window()), order) << row.what;
+    EXPECT_EQ(GetFocus(), control) << row.what;
+    EXPECT_EQ(controlText(EDITOR_GADGET), old + u"!") << row.what;
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1825u) << row.what;
+    EXPECT_EQ(end, 1830u) << row.what;
+    EXPECT_EQ(SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0), firstLine) << row.what;
+    EXPECT_TRUE(SendMessageW(control, EM_CANUNDO, 0, 0)) << row.what;
+    EXPECT_TRUE(pumpKit().empty()) << row.what << ": refusing queues no event";
+    // And it goes on taking texts that fit.
+    EXPECT_NE(setControlText(EDITOR_GADGET, u"after"), 0) << row.what;
+    EXPECT_EQ(controlText(EDITOR_GADGET), u"after") << row.what;
+  }
 }
 
-// A text of many lines is dropped in one go (on Wine by a new control in
-// the old one's place): what follows must not tell the difference.
+// Holds every free block of the address space of at least `smallest` bytes
+// for as long as it lives, so that no larger allocation can succeed.
+class AddressSpaceHold {
+ public:
+  explicit AddressSpaceHold(std::size_t smallest) {
+    for (std::size_t size = std::size_t{1} << 30; size >= smallest; size /= 2) {
+      while (void* block = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+        blocks_.push_back(block);
+    }
+  }
+  ~AddressSpaceHold() {
+    for (void* block : blocks_) VirtualFree(block, 0, MEM_RELEASE);
+  }
+  AddressSpaceHold(const AddressSpaceHold&) = delete;
+  AddressSpaceHold& operator=(const AddressSpaceHold&) = delete;
+
+  bool holding() const { return !blocks_.empty(); }
+
+ private:
+  std::vector<void*> blocks_;
+};
+
+// Memory for the copy of a text runs out: the result is no text, told apart
+// from an empty one, rather than the process ending, and the control keeps
+// the text for a copy once there is room again.
+TEST_F(Win32Kit, ATextThatCannotBeCopiedOutIsNoTextAndStays) {
+  const Text text = editor_contract::repeated(u"a line of the text\r\n", 50000);  // 2 MB a copy
+  ASSERT_NE(setControlText(EDITOR_GADGET, text), 0);
+  std::optional<Text> copied;
+  {
+    AddressSpaceHold hold(std::size_t{1} << 20);
+    ASSERT_TRUE(hold.holding());
+    copied = controlText(EDITOR_GADGET);
+  }
+  EXPECT_FALSE(copied.has_value());
+  EXPECT_EQ(controlText(EDITOR_GADGET), text);
+}
+
+// A text goes into a new control in the old one's place, and so a text of
+// many lines is dropped in one go: what follows must not tell the difference.
 TEST_F(Win32Kit, ReplacingATextOfManyLinesLeavesTheEditorAsItWas) {
   const std::vector<std::wstring> order = childOrder(window());
   const CHARFORMAT2W font = textFormat(editor());
