@@ -89,7 +89,9 @@ extern "C" __declspec(dllexport) DWORD WINAPI agentMenus(void* parameter) {
 // agent_client.cpp); this hook, which the probe sets on the program's thread,
 // counts each marker as the program takes it from its queue, and hides it
 // from the program.
-extern "C" __declspec(dllexport) volatile LONG agentMarkersTaken = 0;
+extern "C" {
+__declspec(dllexport) volatile LONG agentMarkersTaken = 0;
+}
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK
     agentInputHook(int code, WPARAM removal, LPARAM message) {
