@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
@@ -260,6 +261,31 @@ TEST_F(EditorEvents, FocusChangesAreReported) {
   EXPECT_EQ(gained[0].object, ruvo::EDITOR_GADGET);
   editor().clearFocus();
   EXPECT_EQ(events().size(), 1u);
+}
+
+// A keyboard layout chosen while the program runs is the one it types
+// with: the same key, through the X server, gives a Cyrillic letter once the
+// Russian layout is set.
+TEST_F(EditorEvents, AKeyboardLayoutChosenAtRunTimeIsFollowed) {
+  const auto run = [](const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(WAIT_LIMIT_MILLISECONDS) &&
+           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  };
+  focusEditor();
+  setControlText(ruvo::EDITOR_GADGET, u"");
+  ASSERT_TRUE(run(QStringLiteral("setxkbmap"), {QStringLiteral("ru")}))
+      << "setxkbmap (Debian package x11-xkb-utils) could not set the layout";
+  // The key at F's place, by its key code: xdotool would map a key name
+  // onto a spare key of the layout in force.
+  const bool typed = run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("41")});
+  const bool arrived =
+      typed && waitUntil([] { return controlText(ruvo::EDITOR_GADGET) == u"\u0430"; },
+                         "the Cyrillic letter to be typed");
+  run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(arrived) << "typed: " << core::toUtf8(controlText(ruvo::EDITOR_GADGET).value_or(u""));
 }
 
 TEST_F(EditorEvents, EnterAndTheEditorsOwnPasteKeepCrLf) {
