@@ -19,6 +19,7 @@ import time
 
 from driver import DriverError
 
+_DESTROY_NOTIFY = 17
 _CLIENT_MESSAGE = 33
 _STRUCTURE_NOTIFY_MASK = 1 << 17
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
@@ -52,7 +53,7 @@ _lib = None
 
 
 class WindowGone(DriverError):
-    """The window was destroyed before the ping reached it."""
+    """The window was destroyed before its owner answered the ping."""
 
 
 def _x11():
@@ -94,6 +95,9 @@ def ping(display, window, timeout, what):
         # The answer goes to the root window's clients for its substructure
         # (GDK, Wine) or, from Qt, for its structure.
         lib.XSelectInput(dpy, root, _STRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_NOTIFY_MASK)
+        # A program that ends (a close request it had queued) never answers:
+        # its window's destruction says so.
+        lib.XSelectInput(dpy, window, _STRUCTURE_NOTIFY_MASK)
         # The window manager pings windows too: the serial tells ours apart.
         serial = random.getrandbits(31) | 1
         event = _Event()
@@ -119,6 +123,10 @@ def ping(display, window, timeout, what):
                 if (answer.type == _CLIENT_MESSAGE and got.window == root and got.message_type == protocols
                         and got.l[0] == net_wm_ping and got.l[1] == serial):
                     return
+                # A destroyed window's event has its "window" where a client
+                # message has its type.
+                if answer.type == _DESTROY_NOTIFY and got.message_type == window:
+                    raise WindowGone("window 0x%x went before it answered the ping for %s" % (window, what))
             left = end - time.monotonic()
             if left <= 0:
                 raise DriverError("timed out after %.0f s waiting for %s (no answer to a ping of window 0x%x)"
