@@ -50,7 +50,7 @@ for run in $(seq "$runs"); do
   start=$(date +%s)
   if RUVO_RETRY_LOG="$retries" "${pinned[@]}" scripts/test.sh >"$log" 2>&1; then
     echo "$mode run $run of $runs: passed in $(($(date +%s) - start)) s," \
-      "$( [ -f "$retries" ] && wc -l <"$retries" || echo 0) scenario retries"
+      "$( [ -f "$retries" ] && grep -c -v '^ ' "$retries" || echo 0) scenario retries"
     if [ -f "$retries" ]; then sed 's/^/  retried: /' "$retries"; fi
   else
     echo "$mode run $run of $runs: FAILED after $(($(date +%s) - start)) s; see $log"

@@ -169,7 +169,15 @@ class LinuxDriver(Driver):
             out = self._x("xdotool", "search", "--all", "--pid", str(self.proc.pid), "--name", "", check=False)
             seen = [(w, self._x_title(int(w)), "viewable" if "IsViewable" in self._x("xwininfo", "-id", w,
                      check=False) else "not viewable") for w in out.split()]
-            raise DriverError("%s; the program's windows: %r" % (error, seen)) from None
+            # What the window manager made of them, for a window left unmapped.
+            wm = self.session.wm
+            managed = self._x("xprop", "-root", "_NET_CLIENT_LIST", check=False).strip()
+            parents = [line.strip() for w in out.split()
+                       for line in self._x("xwininfo", "-children", "-id", w, check=False).splitlines()
+                       if "Parent window id" in line]
+            raise DriverError("%s; the program's windows: %r; parents: %r; %s; openbox %s"
+                              % (error, seen, parents, managed,
+                                 "running" if wm and wm.poll() is None else "gone")) from None
         self._activate(self.window)
 
     def wait_exit(self, timeout=TIMEOUT):
