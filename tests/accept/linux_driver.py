@@ -25,6 +25,7 @@ answers.
 
 import os
 import resource
+import shutil
 import subprocess
 import time
 
@@ -175,9 +176,10 @@ class LinuxDriver(Driver):
             parents = [line.strip() for w in out.split()
                        for line in self._x("xwininfo", "-children", "-id", w, check=False).splitlines()
                        if "Parent window id" in line]
-            raise DriverError("%s; the program's windows: %r; parents: %r; %s; openbox %s"
-                              % (error, seen, parents, managed,
-                                 "running" if wm and wm.poll() is None else "gone")) from None
+            raise DriverError("%s; the program's windows: %r; parents: %r; %s; openbox %s; the program's "
+                              "threads: %s" % (error, seen, parents, managed,
+                                               "running" if wm and wm.poll() is None else "gone",
+                                               _stacks(self.proc.pid))) from None
         self._activate(self.window)
 
     def wait_exit(self, timeout=TIMEOUT):
@@ -592,6 +594,20 @@ class LinuxDriver(Driver):
         mute.stdout.close()
         mute.wait(TIMEOUT)
         return [line.split()[1] for line in out.decode().splitlines() if line.startswith("request ")]
+
+
+def _stacks(pid):
+    """Where each thread of a process stands, when gdb is there to say."""
+    gdb = shutil.which("gdb")
+    if not gdb:
+        return "(no gdb to ask)"
+    try:
+        out = subprocess.run([gdb, "-p", str(pid), "-batch", "-ex", "thread apply all bt 12"],
+                             capture_output=True, text=True, timeout=2 * TIMEOUT).stdout
+    except subprocess.TimeoutExpired:
+        return "(gdb did not answer)"
+    frames = [line for line in out.splitlines() if line.startswith(("#", "Thread "))]
+    return " | ".join(frames)[:6000]
 
 
 def _faketime_library():

@@ -72,7 +72,7 @@ def _scenario_test(function):
                 # caller names keeps count of the retries.
                 if os.environ.get("RUVO_RETRY_LOG"):
                     with open(os.environ["RUVO_RETRY_LOG"], "a") as log:
-                        log.write("%s: %s\n  %s\n" % (function.__name__, reason, str(error)[:1500]))
+                        log.write("%s: %s\n  %s\n" % (function.__name__, reason, str(error)[:8000]))
                 self.renew_session()
                 function(self.driver, self.folder)
         except unittest.SkipTest:
