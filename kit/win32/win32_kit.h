@@ -148,11 +148,13 @@ inline Text fromWide(const wchar_t* units, std::size_t count) {
 
 WindowRecord* findWindow(HWND handle);
 
-// Wine's differences, each answered in wine_workarounds.cpp: whether the
+// Wine's differences, each answered in wine_workarounds.cpp: whether this is
+// Wine at all; whether the
 // activation context gives the common controls 6 that DllGetVersion denies;
 // whether a text fits the memory that Wine's rich edit would take for it
 // (always, away from Wine); whether emptying a control would take Wine long
 // enough that a new control is the better way (never, away from Wine).
+bool onWine();
 bool wineCommonControlsSixInUse();
 bool wineHasRoomFor(const Text& text);
 bool wineEmptiesSlowly(HWND control);

@@ -5,7 +5,6 @@
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {
-namespace {
 
 bool onWine() {
   static const bool wine = [] {
@@ -14,6 +13,8 @@ bool onWine() {
   }();
   return wine;
 }
+
+namespace {
 
 // NOTE: Wine's rich edit holds about 2.4 KB of memory per line of its text
 // (1.7 KB for an empty one: the paragraph, its runs and row, each run's

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "kit/win32/win32_kit.h"
+
 namespace kit::win32::testing {
 
 // Far past what the slowest machine needs: only a fault runs into it.
@@ -27,11 +29,6 @@ template <typename Condition>
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return ::testing::AssertionSuccess();
-}
-
-inline bool onWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 // Under Wine the window manager has the last word on the focus: some time
