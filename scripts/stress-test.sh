@@ -43,15 +43,9 @@ fi
 mkdir -p build/stress
 for run in $(seq "$runs"); do
   log="build/stress/$mode-$run.log"
-  # The scenarios retry once where the window manager is at fault; the
-  # retries are counted, not hidden.
-  retries="$PWD/build/stress/$mode-$run.retries"
-  rm -f "$retries"
   start=$(date +%s)
-  if RUVO_RETRY_LOG="$retries" "${pinned[@]}" scripts/test.sh >"$log" 2>&1; then
-    echo "$mode run $run of $runs: passed in $(($(date +%s) - start)) s," \
-      "$( [ -f "$retries" ] && grep -c -v '^ ' "$retries" || echo 0) scenario retries"
-    if [ -f "$retries" ]; then sed 's/^/  retried: /' "$retries"; fi
+  if "${pinned[@]}" scripts/test.sh >"$log" 2>&1; then
+    echo "$mode run $run of $runs: passed in $(($(date +%s) - start)) s"
   else
     echo "$mode run $run of $runs: FAILED after $(($(date +%s) - start)) s; see $log"
     grep -E '\(Failed\)|\(Timeout\)|FAILED  \]|\*\*\*Failed' "$log" | sort -u || true

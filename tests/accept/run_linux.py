@@ -34,16 +34,6 @@ class Scenarios(runner.ScenarioCase):
     def make_driver(self, scratch):
         return LinuxDriver(self.session, self.exe, scratch, self.folder, mute_owner=self.mute_owner)
 
-    def retry_reason(self, error):
-        # HACK: on a heavily loaded machine openbox now and then takes a new
-        # window's map request and never maps it (the window stays unmapped
-        # at the root, unparented). Run the scenario once more on a fresh
-        # display rather than fail on the window manager's behalf.
-        text = str(error)
-        if "waiting for the main window to be shown" in text and "'not viewable'" in text:
-            return "the window manager left the main window unmapped"
-        return None
-
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])

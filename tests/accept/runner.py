@@ -22,11 +22,6 @@ class ScenarioCase(unittest.TestCase):
     def make_driver(self, scratch):
         raise NotImplementedError
 
-    def retry_reason(self, error):
-        """Why a failure is the environment's and worth one more try on a
-        fresh session, or None."""
-        return None
-
     @classmethod
     def setUpClass(cls):
         cls.session = cls.make_session()
@@ -48,33 +43,11 @@ class ScenarioCase(unittest.TestCase):
         self.driver.stop()
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def renew_session(self):
-        self.tearDown()
-        type(self).session.stop()
-        type(self).session = type(self).make_session()
-        type(self).session.start()
-        self.setUp()
-
 
 def _scenario_test(function):
     def test(self):
         try:
-            try:
-                function(self.driver, self.folder)
-            except unittest.SkipTest:
-                raise
-            except Exception as error:
-                reason = self.retry_reason(error)
-                if reason is None:
-                    raise
-                print("NOTE: %s; retrying on a fresh session" % reason, file=sys.stderr)
-                # A passing test's output is not shown, so a log that the
-                # caller names keeps count of the retries.
-                if os.environ.get("RUVO_RETRY_LOG"):
-                    with open(os.environ["RUVO_RETRY_LOG"], "a") as log:
-                        log.write("%s: %s\n  %s\n" % (function.__name__, reason, str(error)[:8000]))
-                self.renew_session()
-                function(self.driver, self.folder)
+            function(self.driver, self.folder)
         except unittest.SkipTest:
             raise
         except Exception as error:

@@ -1,4 +1,5 @@
-"""A round trip through the event queue of the X client that owns a window.
+"""Round trips through the event queue of an X client: the program that owns
+a window, or the window manager.
 
 A window manager asks whether a program still answers by sending its window
 a _NET_WM_PING client message; the program sends the message back to the
@@ -9,6 +10,10 @@ before, by a client that had finished (xdotool, whose closing of the display
 is a round trip, so the server has handled its fake input by then).
 
 Qt's xcb plugin, GDK and Wine's X11 driver all answer.
+
+The window manager answers a _NET_REQUEST_FRAME_EXTENTS for a window it does
+not manage from its event loop alone, so its answer says that the loop runs
+and has handled every event that came before the request.
 """
 
 import ctypes
@@ -20,9 +25,12 @@ import time
 from driver import DriverError
 
 _DESTROY_NOTIFY = 17
+_PROPERTY_NOTIFY = 28
 _CLIENT_MESSAGE = 33
 _STRUCTURE_NOTIFY_MASK = 1 << 17
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
+_PROPERTY_CHANGE_MASK = 1 << 22
 
 
 class _ClientMessage(ctypes.Structure):
@@ -33,8 +41,17 @@ class _ClientMessage(ctypes.Structure):
     ]
 
 
+class _PropertyNotify(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("atom", ctypes.c_ulong),
+        ("time", ctypes.c_ulong), ("state", ctypes.c_int),
+    ]
+
+
 class _Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("xproperty", _PropertyNotify),
+                ("pad", ctypes.c_long * 24)]
 
 
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -74,6 +91,9 @@ def _x11():
         lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
         lib.XConnectionNumber.argtypes = [ctypes.c_void_p]
         lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
         lib.XSetErrorHandler.restype = ctypes.c_void_p
         lib.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
         lib.XSetErrorHandler(_record_error)
@@ -132,5 +152,48 @@ def ping(display, window, timeout, what):
                 raise DriverError("timed out after %.0f s waiting for %s (no answer to a ping of window 0x%x)"
                                   % (timeout, what, window))
             select.select([fd], [], [], left)
+    finally:
+        lib.XCloseDisplay(dpy)
+
+
+def window_manager_answers(display, timeout, what):
+    """Wait until the window manager on display answers from its event loop;
+    raise DriverError naming `what` when it has not within timeout."""
+    lib = _x11()
+    dpy = lib.XOpenDisplay(display.encode())
+    if not dpy:
+        raise DriverError("cannot open display %s" % display)
+    try:
+        root = lib.XDefaultRootWindow(dpy)
+        request = lib.XInternAtom(dpy, b"_NET_REQUEST_FRAME_EXTENTS", 0)
+        extents = lib.XInternAtom(dpy, b"_NET_FRAME_EXTENTS", 0)
+        # Never mapped, so the manager answers for it and does not manage it.
+        window = lib.XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0)
+        lib.XSelectInput(dpy, window, _PROPERTY_CHANGE_MASK)
+        event = _Event()
+        message = event.xclient
+        message.type = _CLIENT_MESSAGE
+        message.window = window
+        message.message_type = request
+        message.format = 32
+        end = time.monotonic() + timeout
+        fd = lib.XConnectionNumber(dpy)
+        answer = _Event()
+        while True:
+            # NOTE: openbox reads events into a queue of its own while it
+            # starts, and its loop then sleeps until the server sends it
+            # another one: a request (or a program's map request) read then
+            # waits unseen. Asking again until it answers wakes it.
+            lib.XSendEvent(dpy, root, 0, _SUBSTRUCTURE_REDIRECT_MASK | _SUBSTRUCTURE_NOTIFY_MASK,
+                           ctypes.byref(event))
+            lib.XSync(dpy, 0)
+            select.select([fd], [], [], min(0.5, max(0.0, end - time.monotonic())))
+            while lib.XPending(dpy):
+                lib.XNextEvent(dpy, ctypes.byref(answer))
+                if answer.type == _PROPERTY_NOTIFY and answer.xproperty.atom == extents:
+                    return
+            if time.monotonic() > end:
+                raise DriverError("timed out after %.0f s waiting for %s (no answer to a frame extents request)"
+                                  % (timeout, what))
     finally:
         lib.XCloseDisplay(dpy)

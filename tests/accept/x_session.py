@@ -23,7 +23,8 @@ import subprocess
 import sys
 import tempfile
 
-from driver import TIMEOUT, DriverError, mount_full_disk, poll, read_line, stop_process, unmount_full_disk
+from driver import TIMEOUT, DriverError, mount_full_disk, read_line, stop_process, unmount_full_disk
+from x_ping import window_manager_answers
 
 _PR_SET_PDEATHSIG = 1
 _prctl = ctypes.CDLL(None).prctl
@@ -74,17 +75,13 @@ def start_openbox(env, die_with_parent=False):
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                           preexec_fn=_die_with_parent if die_with_parent else None)
 
-    def ready():
+    # NOTE: openbox claims the root window early in its start-up and goes on
+    # setting up; a window mapped in between may wait unmanaged until some
+    # other event arrives, so wait until its event loop answers.
+    try:
         if wm.poll() is not None:
             raise DriverError("openbox ended at start with exit code %s" % wm.returncode)
-        root = subprocess.run(["xprop", "-root"], env=env, capture_output=True, timeout=TIMEOUT)
-        return "_NET_CLIENT_LIST_STACKING" in root.stdout.decode(errors="replace")
-
-    # NOTE: openbox claims the root window early in its start-up and
-    # publishes its client lists at the end; a window mapped in between may
-    # never be managed, so wait for the lists.
-    try:
-        poll(ready, what="openbox to manage the display")
+        window_manager_answers(env["DISPLAY"], TIMEOUT, "openbox to manage the display")
     except BaseException:
         stop_process(wm)
         raise
