@@ -1,6 +1,7 @@
 # Scintilla's own Qt widget (ScintillaEditBase) as a static library, built
-# from the tree that scripts/fetch-scintilla.sh fetches, checks and patches
-# into the build folder. A changed patch series configures again, which
+# from the source that set-up fetched (scripts/fetch-scintilla.sh), checked
+# and patched into the build folder by scripts/unpack-scintilla.sh: no
+# network and no root at configure time. A changed patch series configures again, which
 # unpacks and patches a fresh tree. RUVO_SCINTILLA_DIR names a tree to build
 # as it is instead, for working on the patches.
 set(RUVO_SCINTILLA_DIR "" CACHE PATH "A Scintilla tree to build as it is (default: fetched)")
@@ -12,12 +13,14 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Core5Compat)
 function(ruvo_unpack_scintilla variant out_dir)
   file(GLOB patch_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/patches/scintilla/*)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${patch_files} ${PROJECT_SOURCE_DIR}/scripts/fetch-scintilla.sh)
-  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-scintilla.sh ${CMAKE_BINARY_DIR}
+               ${patch_files} ${PROJECT_SOURCE_DIR}/scripts/unpack-scintilla.sh
+               ${PROJECT_SOURCE_DIR}/scripts/scintilla-pin.sh)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/unpack-scintilla.sh ${CMAKE_BINARY_DIR}
                           ${variant}
-                  RESULT_VARIABLE fetched)
-  if(NOT fetched EQUAL 0)
-    message(FATAL_ERROR "Scintilla's source could not be fetched, checked or unpacked")
+                  RESULT_VARIABLE unpacked)
+  if(NOT unpacked EQUAL 0)
+    message(FATAL_ERROR "Scintilla's source could not be unpacked (see the error above); "
+                        "scripts/setup.sh linux fetches it")
   endif()
   if(variant STREQUAL "upstream")
     set(${out_dir} ${CMAKE_BINARY_DIR}/scintilla-upstream PARENT_SCOPE)

@@ -1,33 +1,17 @@
 #!/usr/bin/env bash
-# Fetches the Scintilla tree that the Linux editor is built from: Debian 12's
-# scite source package, through apt-get source with a private deb-src list
-# made from the system's own sources (the system's apt configuration and
-# lists stay as they are), checked against the pinned SHA-256. Given a
-# folder, unpacks Scintilla there as FOLDER/scintilla with our patch series
-# (patches/scintilla/series) applied. Safe to run again: the checked archive
-# is kept in build/downloads, and a tree patched with the same series is
-# left as it is.
-#   scripts/fetch-scintilla.sh                    fetch and check only
-#   scripts/fetch-scintilla.sh FOLDER             and unpack into FOLDER/scintilla
-#   scripts/fetch-scintilla.sh FOLDER upstream    or into FOLDER/scintilla-upstream,
-#                                                 with none of our patches
+# Fetches the Scintilla source that the Linux editor is built from (see
+# scintilla-pin.sh) with apt-get source, through a private deb-src list made
+# from the system's own sources (the system's apt configuration and lists
+# stay as they are), and checks it against the pinned SHA-256. Set-up's job
+# (scripts/setup.sh, the bench): configuring a build only unpacks what was
+# fetched (unpack-scintilla.sh). Does nothing when the checked archive is
+# already in build/downloads.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-downloads="$root/build/downloads"
-package=scite
-version=5.3.3-1
-archive=scite_5.3.3.orig.tar.gz
-sha256=79275a4a7e01bf429ff05e0fd699b79dc016d705335b393905b4f2cc43799a64
-patches="$root/patches/scintilla"
+. "$(dirname "$0")/scintilla-pin.sh"
 
 mkdir -p "$downloads"
 exec 9>"$downloads/.lock"
 flock 9
-
-checked() {
-  [ -f "$downloads/$archive" ] &&
-    echo "$sha256  $downloads/$archive" | sha256sum --check --status
-}
 
 # The system's deb lines and deb822 stanzas for its own release (not those
 # of third-party repositories, which rarely carry sources), as deb-src.
@@ -100,31 +84,3 @@ if ! checked; then
     exit 1
   fi
 fi
-
-[ $# -ge 1 ] || exit 0
-tree="$1/scintilla"
-series=()
-if [ "${2:-}" = upstream ]; then
-  tree="$1/scintilla-upstream"
-else
-  while read -r name; do
-    [ -n "$name" ] && [ "${name:0:1}" != "#" ] && series+=("$patches/$name")
-  done <"$patches/series"
-fi
-stamp="$( (echo "$sha256"; cat "${series[@]}" /dev/null) | sha256sum | cut -d' ' -f1)"
-if [ -f "$tree/.ruvo-patched" ] && [ "$(cat "$tree/.ruvo-patched")" = "$stamp" ]; then
-  exit 0
-fi
-rm -rf "$tree.new"
-mkdir -p "$tree.new"
-tar -xzf "$downloads/$archive" -C "$tree.new" --strip-components=1 scintilla
-for patch_file in "${series[@]}"; do
-  patch --directory="$tree.new" --strip=1 --forward --batch --quiet <"$patch_file" || {
-    echo "error: $(basename "$patch_file") does not apply to Scintilla $version" >&2
-    exit 1
-  }
-done
-echo "$stamp" >"$tree.new/.ruvo-patched"
-rm -rf "$tree"
-mv "$tree.new" "$tree"
-echo "Scintilla unpacked into $tree with ${#series[@]} patches"
