@@ -68,7 +68,7 @@ def definitions(folder):
 
 def main():
     root = sys.argv[1]
-    operations = (functions(os.path.join(root, "kit", "kit.h"), "kit")
+    operations = (functions(os.path.join(root, "kit", "include", "kit", "kit.h"), "kit")
                   + functions(os.path.join(root, "kit", "backend.h"), "kit::backend"))
     core = definitions(os.path.join(root, "kit", "core"))
     backends = {b: definitions(os.path.join(root, "kit", b)) for b in BACKENDS}
