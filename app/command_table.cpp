@@ -1,9 +1,9 @@
-#include "app/command_table.h"
+#include "command_table.h"
 
-#include "app/help_commands.h"
-#include "commands/edit_commands.h"
-#include "documents/document_commands.h"
-#include "shared/ids.h"
+#include "../commands/edit_commands.h"
+#include "../documents/document_commands.h"
+#include "../shared/ids.h"
+#include "help_commands.h"
 
 namespace ruvo {
 namespace {

@@ -1,7 +1,7 @@
-#include "app/help_commands.h"
+#include "help_commands.h"
 
-#include "app/program.h"
 #include "kit/kit.h"
+#include "program.h"
 
 namespace ruvo {
 

@@ -1,5 +1,5 @@
 // Entry point for platforms whose programs start at main(). Ruvo takes no
 // arguments.
-#include "app/program.h"
+#include "program.h"
 
 int main() { ruvo::runProgram(); }

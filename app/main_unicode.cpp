@@ -1,5 +1,5 @@
 // Unicode entry point of the Windows GUI executable (linked with -municode).
 // Ruvo takes no arguments.
-#include "app/program.h"
+#include "program.h"
 
 int wmain(int, wchar_t**) { ruvo::runProgram(); }

@@ -1,11 +1,11 @@
-#include "app/program.h"
+#include "program.h"
 
 #include <cstdlib>
 
-#include "app/command_table.h"
+#include "../shared/state.h"
+#include "../ui/main_window.h"
+#include "command_table.h"
 #include "kit/kit.h"
-#include "shared/state.h"
-#include "ui/main_window.h"
 
 namespace ruvo {
 

@@ -4,7 +4,7 @@
 // window that the program builds. Every size after the first replaces the
 // text before it, as a second File > Open does. Built by hand against a
 // Windows build's libraries:
-//   i686-w64-mingw32-g++ -O2 -std=c++20 -I. -DUNICODE bench/win32_editor_bench.cpp
+//   i686-w64-mingw32-g++ -O2 -std=c++20 -I. -Ikit/include -DUNICODE bench/win32_editor_bench.cpp
 //     build/windows/app/libruvo_program.a
 //     build/windows/kit/win32/libkit_win32.a build/windows/kit/core/libkit_core.a
 //     -lcomctl32 -lcomdlg32 -lgdi32 -luser32 -lpsapi -static -Wl,--large-address-aware

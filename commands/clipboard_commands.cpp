@@ -1,8 +1,8 @@
 #include <optional>
 
-#include "commands/edit_commands.h"
+#include "../shared/ids.h"
+#include "edit_commands.h"
 #include "kit/kit.h"
-#include "shared/ids.h"
 
 namespace ruvo {
 

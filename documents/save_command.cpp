@@ -1,10 +1,10 @@
 #include <optional>
 
-#include "documents/document_commands.h"
-#include "documents/document_dialogs.h"
+#include "../shared/ids.h"
+#include "../shared/state.h"
+#include "document_commands.h"
+#include "document_dialogs.h"
 #include "kit/kit.h"
-#include "shared/ids.h"
-#include "shared/state.h"
 
 namespace ruvo {
 namespace {

@@ -1,32 +1,34 @@
 // The contract between the kit's portable core and a platform backend.
 //
-// The core (kit/core) implements the kit.h operations that need no user
-// interface: eventCommand, eventControl, packRgb, the files, the dates, and
-// releaseKit, whose order it owns. Each backend (kit/qt, kit/win32)
-// implements every other kit.h operation and the release steps below, each
-// one in the file of the same name in both backends.
-// tests/check_backend_mirror.py holds that, and prints where each one is.
+// Every operation of kit/kit.h is either the core's or a backend's. Each
+// section below is named after a file that both backends (kit/qt and
+// kit/win32) have, and lists what that file defines: kit.h operations, by a
+// using-declaration each (so that every name listed is one of kit.h's), and
+// the steps declared here. A backend defines each of them in that file and
+// nowhere else, and nothing more in namespace kit or kit::backend, nor
+// anything in kit::core or kit::os; its other files (the Qt editor widget,
+// Wine's workarounds) serve its own. The core defines the operations of its
+// section, which no backend defines. tests/check_backend_mirror.py reads
+// this header and holds all of that.
 //
-// A backend reports up only by posting events into the core's queue; it
-// never calls program code. It may use the parts of kit/core and kit/os
-// that this header includes, and no others (the same test holds that too).
+// The program calls a backend's operations directly; the core calls down
+// into a backend only for the release steps. A backend reports up only by
+// posting events into the core's queue, uses of the core only what the last
+// section names, and never calls program code.
 #pragma once
 
-#include "kit/core/dialog_arguments.h"
-#include "kit/core/events.h"
-#include "kit/core/line_breaks.h"
-#include "kit/core/objects.h"
-#include "kit/core/shortcuts.h"
-#include "kit/core/utf16.h"
-#include "kit/core/utf8_codec.h"
-#include "kit/core/widget_utf8.h"
 #include "kit/kit.h"
-#include "kit/os/memory_hints.h"
+
+namespace kit::backend {
+
+// ---------------------------------------------------------------- init.cpp
+// The toolkit set up, and everything let go again.
+
+using kit::initKit;
 
 // releaseKit's steps. The core's releaseKit (kit/core/release.cpp) takes
 // them in this order, and releases the open files and the queued events
 // between the windows and the fonts.
-namespace kit::backend {
 
 // What every control shares (Qt: the shortcut filter and the editors'
 // accessibility bridge; Win32: the editors' theme).
@@ -41,5 +43,92 @@ void releaseFonts();
 
 // The backend's remaining state, and the toolkit itself on Qt.
 void releaseState();
+
+// ---------------------------------------------------------- event_pump.cpp
+// The queue first, then the system's next message.
+
+using kit::nextEvent;
+
+// ----------------------------------------------------------- shortcuts.cpp
+
+using kit::bindShortcut;
+
+// --------------------------------------------------------- message_box.cpp
+
+using kit::showMessage;
+
+// -------------------------------------------------------------- window.cpp
+
+using kit::makeWindow;
+using kit::nativeWindowHandle;
+using kit::setBackgroundColor;
+using kit::setCaption;
+
+// ---------------------------------------------------------------- menu.cpp
+
+using kit::addMenuCommand;
+using kit::addMenuHeading;
+using kit::addMenuSeparator;
+using kit::beginMenuBar;
+
+// ---------------------------------------------------------- status_bar.cpp
+
+using kit::addStatusField;
+using kit::attachStatusBar;
+using kit::setStatusFieldText;
+
+// ---------------------------------------------------------------- font.cpp
+
+using kit::nativeFontHandle;
+using kit::openFont;
+
+// -------------------------------------------------------------- editor.cpp
+
+using kit::controlText;
+using kit::makeEditor;
+using kit::setControlFont;
+using kit::setControlText;
+
+// ------------------------------------------------------------- dialogs.cpp
+
+using kit::askOpenPath;
+using kit::askSavePath;
+
+// ----------------------------------------------------------- clipboard.cpp
+
+using kit::clipboardContents;
+using kit::copyToClipboard;
+
+// ---------------------------------------------------------------- the core
+// The same on every platform, so no backend defines these (kit/core).
+
+using kit::composeDate;
+using kit::createForWriting;
+using kit::eventCommand;
+using kit::eventControl;
+using kit::formatDateMask;
+using kit::nowDate;
+using kit::openForReading;
+using kit::packRgb;
+using kit::readAllText;
+using kit::releaseFile;
+using kit::releaseKit;
+using kit::shiftDate;
+using kit::writeLine;
+
+// ------------------------------------------------------- up into the core
+// What a backend may use of kit/core and kit/os. Each backend file includes
+// those of these headers that it uses, and no other of kit/core or kit/os:
+//   kit/core/events.h            postEvent, the one way up (what the user
+//                                did, queued for the program); takeEvent
+//                                for the event pump
+//   kit/core/objects.h           ObjectTable, the objects by number
+//   kit/core/shortcuts.h         ShortcutTable, a window's shortcuts, and
+//                                the kit's own focus commands
+//   kit/core/dialog_arguments.h  the file dialogs' arguments, shaped
+//   kit/core/line_breaks.h       the forms a text takes for the controls
+//   kit/core/utf16.h             how a text ends, surrogates
+//   kit/core/widget_utf8.h       the Qt editor's bytes of a text
+//   kit/os/memory_hints.h        hints about a large buffer being filled
 
 }  // namespace kit::backend

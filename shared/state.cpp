@@ -1,4 +1,4 @@
-#include "shared/state.h"
+#include "state.h"
 
 namespace ruvo {
 

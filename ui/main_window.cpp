@@ -1,7 +1,7 @@
-#include "ui/main_window.h"
+#include "main_window.h"
 
+#include "../shared/ids.h"
 #include "kit/kit.h"
-#include "shared/ids.h"
 
 namespace ruvo {
 namespace {

@@ -1,5 +1,5 @@
-// The calendar fields of a moment: what a date value breaks into, what the
-// date mask formats, and what the system's local clock reads.
+// The calendar fields of a moment: what a date value breaks into and what
+// the date mask formats.
 #pragma once
 
 namespace kit::core {

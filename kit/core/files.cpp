@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "kit/core/native_path.h"
 #include "kit/core/objects.h"
 #include "kit/core/parallel_read.h"
 #include "kit/core/utf16.h"
@@ -186,7 +187,7 @@ template <typename Opener>
 int open(int file, Opener opener, const Text& path) {
   auto& files = openFiles();
   files.remove(file);
-  auto native = opener(Text(upToFirstZero(path)));
+  auto native = opener(nativePath(upToFirstZero(path)));
   if (!native.valid()) return 0;
   files.put(file, std::make_unique<OpenFile>(std::move(native)));
   return 1;

@@ -1,15 +1,15 @@
 // The local wall clock on Windows, as the system itself shows it.
 #include <windows.h>
 
-#include "kit/os/local_clock.h"
+#include "local_clock.h"
 
 namespace kit::os {
 
-std::optional<core::DateFields> readLocalClock() {
+std::optional<LocalTime> readLocalClock() {
   SYSTEMTIME local{};
   GetLocalTime(&local);
-  return core::DateFields{local.wYear, local.wMonth,  local.wDay,
-                          local.wHour, local.wMinute, local.wSecond};
+  return LocalTime{local.wYear, local.wMonth,  local.wDay,
+                   local.wHour, local.wMinute, local.wSecond};
 }
 
 }  // namespace kit::os

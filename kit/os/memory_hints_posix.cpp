@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kit/os/memory_hints.h"
+#include "memory_hints.h"
 
 namespace kit::os {
 

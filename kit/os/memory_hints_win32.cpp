@@ -1,5 +1,5 @@
 // Memory hints on Windows: none are needed.
-#include "kit/os/memory_hints.h"
+#include "memory_hints.h"
 
 namespace kit::os {
 

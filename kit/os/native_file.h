@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kit/kit.h"
+#include "native_path.h"
 
 namespace kit::os {
 
@@ -25,7 +25,7 @@ class NativeFile {
 
   // An existing file, for reading only, held against other programs.
   // Invalid when the path is empty, missing, a folder, unreadable or held.
-  static NativeFile openForReading(const Text& path);
+  static NativeFile openForReading(const NativePath& path);
 
   // Takes over a system handle (a descriptor or a HANDLE), for the rest of
   // kit/os; handle() lends it back.

@@ -10,9 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "kit/core/utf8_codec.h"
-#include "kit/os/native_file.h"
-#include "kit/os/posix_claim.h"
+#include "native_file.h"
+#include "posix_claim.h"
 
 namespace kit::os {
 namespace posix {
@@ -75,9 +74,9 @@ int claim(int fd, bool forWriting) {
 
 }  // namespace posix
 
-NativeFile NativeFile::openForReading(const Text& path) {
+NativeFile NativeFile::openForReading(const NativePath& path) {
   if (path.empty()) return NativeFile();
-  const std::string name = core::toUtf8(path);
+  const std::string& name = path;
   if (!posix::regularOrAbsent(name, false)) return NativeFile();
   const int fd = posix::openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   return NativeFile(posix::claim(fd, false));

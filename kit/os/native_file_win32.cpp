@@ -4,13 +4,10 @@
 
 #include <algorithm>
 
-#include "kit/os/native_file.h"
+#include "native_file.h"
 
 namespace kit::os {
 namespace {
-
-// The Text's zero-terminated buffer, as CreateFileW takes it.
-const wchar_t* widePath(const Text& path) { return reinterpret_cast<const wchar_t*>(path.c_str()); }
 
 HANDLE asHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -29,9 +26,9 @@ HANDLE onlyDiskFile(HANDLE file) {
 
 }  // namespace
 
-NativeFile NativeFile::openForReading(const Text& path) {
+NativeFile NativeFile::openForReading(const NativePath& path) {
   if (path.empty()) return NativeFile();
-  HANDLE file = CreateFileW(widePath(path), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   return NativeFile(fromHandle(onlyDiskFile(file)));
 }

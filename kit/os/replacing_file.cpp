@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "kit/os/native_file.h"
-#include "kit/os/replacing_file.h"
+#include "native_file.h"
+#include "replacing_file.h"
 
 namespace kit::os {
 

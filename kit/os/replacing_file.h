@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "kit/kit.h"
-#include "kit/os/native_file.h"
+#include "native_file.h"
+#include "native_path.h"
 
 namespace kit::os {
 
@@ -24,7 +24,7 @@ class ReplacingFile {
   // not rename over it), or from the start (a folder that may not be
   // written). Invalid when the file is refused or
   // the new one cannot be made.
-  static ReplacingFile create(const Text& path);
+  static ReplacingFile create(const NativePath& path);
 
   ReplacingFile();
   ReplacingFile(ReplacingFile&& other) noexcept;

@@ -16,10 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/utf8_codec.h"
-#include "kit/os/native_file.h"
-#include "kit/os/posix_claim.h"
-#include "kit/os/replacing_file.h"
+#include "native_file.h"
+#include "posix_claim.h"
+#include "replacing_file.h"
 
 namespace kit::os {
 namespace {
@@ -241,9 +240,9 @@ ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept = default;
 ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept = default;
 ReplacingFile::~ReplacingFile() = default;
 
-ReplacingFile ReplacingFile::create(const Text& path) {
+ReplacingFile ReplacingFile::create(const NativePath& path) {
   if (path.empty()) return ReplacingFile();
-  const std::string name = followLinks(core::toUtf8(path));
+  const std::string name = followLinks(path);
   if (name.empty() || !posix::regularOrAbsent(name, true)) return ReplacingFile();
   auto parts = std::make_unique<Parts>();
   const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;

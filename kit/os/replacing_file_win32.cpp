@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "kit/os/native_file.h"
-#include "kit/os/replacing_file.h"
+#include "native_file.h"
+#include "replacing_file.h"
 
 namespace kit::os {
 namespace {
@@ -156,9 +156,9 @@ ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept = default;
 ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept = default;
 ReplacingFile::~ReplacingFile() = default;
 
-ReplacingFile ReplacingFile::create(const Text& path) {
+ReplacingFile ReplacingFile::create(const NativePath& path) {
   if (path.empty()) return ReplacingFile();
-  const std::wstring given(path.begin(), path.end());
+  const std::wstring& given = path;
   auto parts = std::make_unique<Parts>();
   // NOTE: a file that may be written but not read refuses GENERIC_READ;
   // write access alone takes it. OPEN_EXISTING, unlike CREATE_ALWAYS, takes

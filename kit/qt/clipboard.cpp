@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "kit/core/utf16.h"
 #include "kit/qt/qt_kit.h"
 
 namespace kit {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 
+#include "kit/core/dialog_arguments.h"
 #include "kit/qt/qt_kit.h"
 
 namespace kit::qt {

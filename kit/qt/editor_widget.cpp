@@ -1,4 +1,5 @@
 #include "kit/qt/editor_widget.h"
+#include "kit/core/events.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "kit/core/events.h"
+#include "kit/core/shortcuts.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {

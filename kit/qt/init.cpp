@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "kit/backend.h"
+#include "kit/core/utf16.h"
 #include "kit/qt/display_check.h"
 #include "kit/qt/editor_widget.h"
 #include "kit/qt/font_substitutes.h"

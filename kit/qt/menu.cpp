@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
+#include "kit/core/events.h"
 #include "kit/qt/qt_kit.h"
 
 namespace kit::qt {

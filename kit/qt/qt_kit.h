@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/core/objects.h"
+#include "kit/core/shortcuts.h"
 
 namespace kit::qt {
 

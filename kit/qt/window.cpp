@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include "kit/core/events.h"
 #include "kit/qt/qt_kit.h"
 
 namespace kit::qt {

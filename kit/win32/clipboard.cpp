@@ -2,6 +2,7 @@
 // and closed again within each call.
 #include <cstdint>
 
+#include "kit/core/utf16.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {

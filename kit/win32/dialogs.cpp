@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kit/core/dialog_arguments.h"
 #include "kit/win32/win32_kit.h"
 // After windows.h, which it needs.
 #include <commdlg.h>

@@ -1,6 +1,9 @@
 // makeEditor, setControlFont, setControlText, controlText: a rich edit
 // control, with the current theme's edit frame drawn around it when visual
 // styles are in use.
+#include "kit/core/events.h"
+#include "kit/core/line_breaks.h"
+#include "kit/core/utf16.h"
 #include "kit/win32/win32_kit.h"
 // After windows.h, which they need.
 #include <richedit.h>

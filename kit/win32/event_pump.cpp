@@ -1,5 +1,6 @@
 // nextEvent: the queue first, else one system message through the active
 // kit window's shortcut table.
+#include "kit/core/events.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {

@@ -1,5 +1,6 @@
 // initKit and the release steps: the kit's start-up readings and the
 // objects it lets go of.
+#include "kit/backend.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {

@@ -1,5 +1,6 @@
 // bindShortcut: the core's table first, then the accelerator table built
 // from the whole list.
+#include "kit/core/shortcuts.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {

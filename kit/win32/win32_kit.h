@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/core/objects.h"
+#include "kit/core/shortcuts.h"
 
 namespace kit::win32 {
 

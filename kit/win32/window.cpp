@@ -2,6 +2,8 @@
 // main window's procedure.
 #include <cstdio>
 
+#include "kit/core/events.h"
+#include "kit/core/shortcuts.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {

@@ -2,6 +2,8 @@
 // from Windows' in ways that the kit must work around. Away from Wine each
 // of these answers that there is nothing to do, so the rest of the backend
 // reads as the Windows path.
+#include "kit/core/line_breaks.h"
+#include "kit/core/utf16.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {

@@ -52,7 +52,7 @@ class ParallelRead : public ::testing::Test {
   bool readShared(const std::string& bytes, Text& text) {
     const fs::path path = folder.path() / "document.txt";
     writeBytes(path, bytes);
-    kit::os::NativeFile file = kit::os::NativeFile::openForReading(textOf(path));
+    kit::os::NativeFile file = kit::os::NativeFile::openForReading(path.native());
     EXPECT_TRUE(file.valid());
     text.clear();
     text.reserve(bytes.size());
@@ -95,7 +95,7 @@ TEST_F(ParallelRead, GivesTheTextOfReadingFrontToBackForTangledBytes) {
 TEST_F(ParallelRead, TooSmallAFileOrTooLittleRoomIsLeftToTheCaller) {
   const fs::path path = folder.path() / "small.txt";
   writeBytes(path, repeated("abc\r\n", 1000));
-  kit::os::NativeFile file = kit::os::NativeFile::openForReading(textOf(path));
+  kit::os::NativeFile file = kit::os::NativeFile::openForReading(path.native());
   Text text;
   EXPECT_FALSE(kit::core::readDocumentInParallel(file, file.size(), text, MANY_SMALL_RANGES));
   text.reserve(file.size());

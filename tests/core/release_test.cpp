@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/core/events.h"
 #include "tests/core/files_support.h"
 
 namespace {

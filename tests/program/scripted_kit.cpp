@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "app/program.h"
+#include "kit/core/events.h"
 #include "kit/core/files.h"
+#include "kit/core/shortcuts.h"
 
 namespace scripted {
 namespace {

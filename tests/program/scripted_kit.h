@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/core/events.h"
 
 namespace scripted {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/backend.h"
+#include "kit/core/events.h"
 #include "kit/qt/editor_widget.h"
 #include "kit/qt/qt_kit.h"
 

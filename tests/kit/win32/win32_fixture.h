@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/core/events.h"
 #include "kit/win32/win32_kit.h"
 #include "shared/ids.h"
 #include "tests/kit/win32/waits.h"
