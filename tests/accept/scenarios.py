@@ -150,8 +150,10 @@ def scenario_quit_with_unsaved_text_ends_at_once(d, folder):
 
 
 def scenario_close_request_with_unsaved_text_ends_at_once(d, folder):
-    # The title-bar close and Alt+F4 both reach the program as a close request.
-    for how in ("window manager close", "alt+F4"):
+    # The title-bar close and Alt+F4 both reach the program as a close request
+    # (Alt+F4 where the desktop has that shortcut: weston has none).
+    ways = ("window manager close", "alt+F4") if "close_shortcut" in d.features else ("window manager close",)
+    for how in ways:
         start_typing(d, "unsaved words")
         if how == "alt+F4":
             d.keys("alt+F4")
