@@ -104,6 +104,18 @@ def scenario_about_shows_help_and_typing_goes_on(d, folder):
     expect(d.editor_text(), "abc", "text typed around the About box")
 
 
+def scenario_a_key_typed_right_after_a_box_closes_reaches_the_editor(d, folder):
+    # Escape closes the box; the next key, typed as soon as the box is gone,
+    # goes to the editor, not to the box nor to nowhere.
+    start_typing(d, "ab")
+    d.menu("Help", "About")
+    d.message()
+    d.keys("Escape")
+    wait_for(d.no_message, "the About box to close on Escape")
+    d.type_text("c")
+    expect(d.editor_text(), "abc", "text typed right after the box closed")
+
+
 def scenario_info_shows_the_maker(d, folder):
     d.start()
     d.menu("Help", "Info")
