@@ -469,7 +469,12 @@ class LinuxDriver(Driver):
 
     def _gtk_name_box(self, chooser):
         # The save dialog's name box sits above the folder view, the first
-        # control of the file chooser widget.
+        # control of the file chooser widget; in a dialog with a header bar
+        # (GTK's choice on Wayland) it is in the bar, beside its label.
+        header = chooser.children()[0] if chooser.children() else None
+        label = header.find("label", "Name", depth=2) if header and header.role == "panel" else None
+        if label is not None:
+            return label.parent().find("text", depth=1)
         widget = chooser.find("file chooser", depth=2)
         first = widget.children()[0] if widget else None
         return first.find("text", depth=2) if first else None

@@ -44,9 +44,7 @@ class WaylandDriver(LinuxDriver):
 
     @property
     def features(self):
-        # NOTE: Qt's GTK platform theme shows GTK's dialog, a Wayland client
-        # of its own inside the program, which this driver does not follow.
-        return (super().features - {"desktop_file_dialog", "close_shortcut"}) | {"mute_clipboard_owner"}
+        return (super().features - {"close_shortcut"}) | {"mute_clipboard_owner"}
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         # The X11 mute owner is of no use here: a stopped wl-copy is the
@@ -54,6 +52,7 @@ class WaylandDriver(LinuxDriver):
         super().__init__(session, exe, scratch, cwd, mute_owner=None)
         self.main_surface = None
         self.pointer = None
+        self.dialog_title = None
 
     # ------------------------------------------------------------ helpers
 
@@ -77,12 +76,11 @@ class WaylandDriver(LinuxDriver):
     def _window_of(self, node):
         """The accessible object that stands for the system window the node
         is drawn in: a top-level window of the program, or a popup menu."""
-        app = self._app()
         while True:
             if node.role == "popup menu":
                 return node
             parent = node.parent()
-            if parent is None or parent == app:
+            if parent is None or parent.role == "application":
                 return node
             node = parent
 
@@ -131,8 +129,10 @@ class WaylandDriver(LinuxDriver):
         # A Wayland program cannot take the keyboard; the compositor gives it
         # to a window as it is shown. Wait until the window has it.
         def active():
-            node = self._frame() if window is None else next(
-                (w for w in self._windows() if w.name == window), None)
+            if window is None:
+                node = self._frame()
+            else:
+                node = self._gtk_dialog() or next((w for w in self._windows() if w.name == window), None)
             return node is not None and node.state & STATE_ACTIVE
 
         poll(active, what="the window %r to have the keyboard" % (window or MAIN_CAPTION))
@@ -176,38 +176,62 @@ class WaylandDriver(LinuxDriver):
             return
         what = "the program to take the input sent to it"
         try:
-            self._ping(what)
-            # NOTE: Qt hands the events it dispatched to the widgets after
-            # its next look at the accessibility bus; what the widgets then
-            # ask of weston (a title, a window shown or hidden) goes ahead of
-            # the answer to a second ping.
-            self._frame().name
-            self._ping(what)
+            if self.theme == "gtk3" and self._gtk_dialog():
+                # The desktop's dialog is a Wayland client of its own, and
+                # the input went to it.
+                self._ping(self._gtk_header_bar, what)
+            else:
+                self._ping(self._main_title_bar, what)
+                # NOTE: Qt hands the events it dispatched to the widgets
+                # after its next look at the accessibility bus; what the
+                # widgets then ask of weston (a title, a window shown or
+                # hidden) goes ahead of the answer to a second ping.
+                self._frame().name
+                self._ping(self._main_title_bar, what)
         except ProgramEnded:
             pass
         self._unsettled = False
 
-    def _ping(self, what):
+    def _main_title_bar(self, views):
+        """A place on the main window's title bar, away from its buttons, or
+        None when the window is gone."""
+        main = self._main_view(views)
+        extents = self._frame().extents() if main else None
+        if extents is None:
+            return None
+        _, _, w, h = extents
+        left, _ = self._content_origin(main, w, h)
+        return left + 40, self._title_bar_middle(main, w, h)
+
+    def _gtk_header_bar(self, views):
+        """A place on the GTK dialog's header bar beside its Cancel button,
+        where no control is, or None when the dialog is gone."""
+        dialog = self._gtk_dialog()
+        cancel = dialog.find("push button", "Cancel", depth=2) if dialog else None
+        if cancel is None:
+            return None
+        x, y, w, h = self._extents(cancel)
+        return x + w + 20, y + h // 2
+
+    def _ping(self, place, what):
+        """Have weston ping the client whose surface is at place(views) and
+        wait for the answer."""
         log = self.session.protocol
         while True:
             views = self.session.scene()
-            main = self._main_view(views)
-            extents = self._frame().extents() if main else None
-            if extents is None:
+            point = place(views)
+            if point is None:
                 return  # closed, with whatever input it had
-            _, _, w, h = extents
-            left, _ = self._content_origin(main, w, h)
-            y = self._title_bar_middle(main, w, h)
             # NOTE: weston tells a client of the pointer's entering only when
             # it enters at another place than where it left.
-            x = left + (41 if self.pointer == (left + 40, y) else 40)
+            x, y = point[0] + (1 if self.pointer == point else 0), point[1]
             under = next((v for v in views if v.contains(x, y)), None)
             if under is None or under.pid != self.proc.pid:
-                # Another program's surface over the title bar (wl-copy's,
-                # for a moment): wait until it goes.
+                # Another program's surface over the place (wl-copy's, for a
+                # moment): wait until it goes.
                 poll(lambda: not self.running() or next(
                     (v for v in self.session.scene() if v.contains(x, y)), under).pid == self.proc.pid,
-                    what="the main window's title bar to be uncovered for %s" % what)
+                    what="the program's window to be uncovered for %s" % what)
                 continue
             start = log.read()
             self._enter(x, y)
