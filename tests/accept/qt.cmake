@@ -35,3 +35,6 @@ endforeach()
 add_test(NAME accept_linux_lost_display
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lost_display.py --exe $<TARGET_FILE:ruvo>)
 set_tests_properties(accept_linux_lost_display PROPERTIES LABELS accept TIMEOUT 300)
+add_test(NAME accept_wayland_lost_display
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lost_display.py --exe $<TARGET_FILE:ruvo> --wayland)
+set_tests_properties(accept_wayland_lost_display PROPERTIES LABELS "accept;wayland" TIMEOUT 300)
