@@ -22,7 +22,9 @@ accessibility bus it keeps:
   event weston sent it before. weston hands on the X input in order, so
   once the answer to a ping that follows the input is in weston's protocol
   log, the program has taken that input. The driver moves the pointer off
-  the screen and back onto the main window's title bar to have weston ask.
+  the screen and back onto the main window's title bar to have weston ask;
+  while the desktop's (GTK's) file dialog is up, onto that dialog's header
+  bar, as GTK is a Wayland client of its own inside the program.
 - The clipboard is the Wayland one, through wl-copy and wl-paste.
 """
 
@@ -53,6 +55,9 @@ class WaylandDriver(LinuxDriver):
         self.main_surface = None
         self.pointer = None
         self.dialog_title = None
+        # The stopped wl-copy's connection in weston's log, and where its
+        # requests start there.
+        self.mute_client = self.mute_start = None
 
     # ------------------------------------------------------------ helpers
 
@@ -319,11 +324,15 @@ class WaylandDriver(LinuxDriver):
         start = log.read()
         self.mute = subprocess.Popen(["wl-copy", "--foreground", "--type", "text/plain;charset=utf-8", "mute"],
                                      env=self.session.env(), stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         owned = log.wait(start, lambda m: m[3] == "set_selection" and not m[4].startswith("nil"),
                          what="wl-copy to take the clipboard")
         self.mute_client = log.messages[owned][0]
         poll(lambda: "text/plain;charset=utf-8" in self._targets(), what="wl-copy to own the clipboard")
+        # The window it takes the keyboard with must go first, or the keys
+        # would go on going to it.
+        poll(lambda: not any(v.pid == self.mute.pid for v in self.session.scene()),
+             what="wl-copy's window to go")
         self.mute.send_signal(signal.SIGSTOP)
         self.mute_start = log.read()
 
@@ -335,7 +344,6 @@ class WaylandDriver(LinuxDriver):
                     if m[0] == self.mute_client and m[2:4] == ("wl_data_source", "send")]
         mute.send_signal(signal.SIGCONT)
         stop_process(mute)
-        mute.stderr.close()
         return requests
 
 
