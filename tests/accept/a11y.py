@@ -38,6 +38,17 @@ class Node:
         value = self._call("Accessible", "GetState")
         return value[0][0] if value else 0
 
+    def parent(self):
+        value = self.a11y.call(self.dest, self.path, "org.freedesktop.DBus.Properties", "Get", "ss",
+                               "org.a11y.atspi.Accessible", "Parent")
+        return Node(self.a11y, *value[0]["data"]) if value else None
+
+    def __eq__(self, other):
+        return isinstance(other, Node) and (self.dest, self.path) == (other.dest, other.path)
+
+    def __hash__(self):
+        return hash((self.dest, self.path))
+
     def children(self):
         value = self._call("Accessible", "GetChildren")
         return [Node(self.a11y, d, p) for d, p in value[0]] if value else []

@@ -112,6 +112,7 @@ class Driver:
     #   "desktop_file_dialog" use_desktop_file_dialog() makes the program
     #                       show the desktop's own file dialog
     #   "locale"            use_locale() runs the program under a locale
+    #   "close_shortcut"    the desktop turns Alt+F4 into a close request
     features = frozenset()
 
     def skip_unless(self, feature, reason=""):

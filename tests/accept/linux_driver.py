@@ -52,7 +52,7 @@ class LinuxDriver(Driver):
         full = {"full_device"} if self.session.full_folder else set()
         mute = {"mute_clipboard_owner"} if self.mute_owner_exe else set()
         return frozenset({"clock", "non_text_clipboard", "private_home", "screen_pixels",
-                          "desktop_file_dialog", "locale"} | full | mute)
+                          "desktop_file_dialog", "locale", "close_shortcut"} | full | mute)
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         """session: a started XSession; exe: the built binary; scratch: an
@@ -133,6 +133,16 @@ class LinuxDriver(Driver):
         poll(lambda: self._x("xdotool", "getactivewindow", check=False).strip() == str(window),
              what="window %d to become active" % window)
 
+    def _extents(self, node):
+        """Where an accessible object is on the screen: (x, y, width,
+        height). Qt on X11 knows its windows' places and reports screen
+        positions."""
+        return node.extents()
+
+    def _centre(self, node):
+        x, y, w, h = self._extents(node)
+        return x + w // 2, y + h // 2
+
     def _click(self, x, y):
         # NOTE: "mousemove --sync" waits for a motion that never comes when
         # the pointer already stands there; the server keeps XTEST events in
@@ -144,6 +154,13 @@ class LinuxDriver(Driver):
     def start(self, clock=None):
         self.frame = None
         self._unsettled = False
+        self.log = open(os.path.join(self.scratch, "ruvo.log"), "wb")
+        self.proc = subprocess.Popen([self.exe], cwd=self.cwd, env=self.session.env(self._program_env(clock)),
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        self._wait_for_main_window()
+
+    def _program_env(self, clock):
+        """What the program's environment adds to the session's."""
         # Qt publishes its widgets on the accessibility bus only when asked.
         extra = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                  "QT_QPA_PLATFORMTHEME": self.theme, **self.locale}
@@ -155,10 +172,9 @@ class LinuxDriver(Driver):
             # another process id; preloading its library keeps ours.
             extra.update({"TZ": "UTC", "LD_PRELOAD": _faketime_library(), "FAKETIME": "@" + clock,
                           "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
-        self.log = open(os.path.join(self.scratch, "ruvo.log"), "wb")
-        self.proc = subprocess.Popen([self.exe], cwd=self.cwd, env=self.session.env(extra),
-                                     stdout=self.log, stderr=subprocess.STDOUT)
+        return extra
 
+    def _wait_for_main_window(self):
         def main_window():
             if self.proc.poll() is not None:
                 raise DriverError("the program ended at start with exit code %s" % self.proc.returncode)
@@ -220,7 +236,7 @@ class LinuxDriver(Driver):
     def menu(self, heading, item):
         bar = poll(lambda: self._frame().find("menu bar", depth=2), what="the menu bar")
         head = poll(lambda: bar.find("menu item", heading, depth=1), what="the %r heading" % heading)
-        self._click(*head.centre())
+        self._click(*self._centre(head))
 
         def shown_item():
             popup = head.find("popup menu", depth=1)
@@ -229,7 +245,7 @@ class LinuxDriver(Driver):
             return None
 
         entry = poll(shown_item, what="the %r menu to drop down with %r" % (heading, item))
-        self._click(*entry.centre())
+        self._click(*self._centre(entry))
 
         def closed():
             if not self.running():
@@ -255,11 +271,11 @@ class LinuxDriver(Driver):
         return poll(lambda: self._frame().find("text", depth=3), what="the editor on the accessibility bus")
 
     def click_editor(self):
-        self._click(*self._editor().centre())
+        self._click(*self._centre(self._editor()))
 
     def click_into_window(self):
         # Low and left in the editor: a box stands over the window's centre.
-        x, y, w, h = self._editor().extents()
+        x, y, w, h = self._extents(self._editor())
         self._click(x + 20, y + h - 20)
 
     def close_request(self):
@@ -340,7 +356,7 @@ class LinuxDriver(Driver):
                       or self._frame().find(None, "Status bar", depth=2), what="the status bar")
         parts += [n for n in status.children() if n.role == "label" and n.name]
         for part in parts:
-            x, y, w, h = part.extents()
+            x, y, w, h = self._extents(part)
             darkest = min(min(row[i:i + 3]) for row in grab_rows(self.session.display, (x, y, w, h))
                           for i in range(0, len(row), 3))
             if darkest > 100:
@@ -370,7 +386,7 @@ class LinuxDriver(Driver):
     def dismiss_message(self):
         box = poll(self._message_box, what="a message box")
         button = poll(lambda: box.find("push button", "OK", depth=3), what="the message box's OK button")
-        self._click(*button.centre())
+        self._click(*self._centre(button))
         poll(lambda: not self._message_box(), what="the message box to close")
 
     def no_message(self):
@@ -453,7 +469,12 @@ class LinuxDriver(Driver):
 
     def _gtk_name_box(self, chooser):
         # The save dialog's name box sits above the folder view, the first
-        # control of the file chooser widget.
+        # control of the file chooser widget; in a dialog with a header bar
+        # (GTK's choice on Wayland) it is in the bar, beside its label.
+        header = chooser.children()[0] if chooser.children() else None
+        label = header.find("label", "Name", depth=2) if header and header.role == "panel" else None
+        if label is not None:
+            return label.parent().find("text", depth=1)
         widget = chooser.find("file chooser", depth=2)
         first = widget.children()[0] if widget else None
         return first.find("text", depth=2) if first else None

@@ -21,9 +21,20 @@ foreach(line IN LISTS ruvo_scenario_lines)
   set_tests_properties(accept_linux.${scenario} PROPERTIES
                        LABELS accept TIMEOUT 300
                        SKIP_REGULAR_EXPRESSION "OK \\(skipped=")
+  # The same scenario with the program on weston, a Wayland client with no
+  # X display.
+  add_test(NAME accept_wayland.${scenario}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_linux.py
+                   --exe $<TARGET_FILE:ruvo> --wayland --only ${scenario})
+  set_tests_properties(accept_wayland.${scenario} PROPERTIES
+                       LABELS "accept;wayland" TIMEOUT 300
+                       SKIP_REGULAR_EXPRESSION "OK \\(skipped=")
 endforeach()
 
 # The display killed under the running program: an exit code, not a signal.
 add_test(NAME accept_linux_lost_display
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lost_display.py --exe $<TARGET_FILE:ruvo>)
 set_tests_properties(accept_linux_lost_display PROPERTIES LABELS accept TIMEOUT 300)
+add_test(NAME accept_wayland_lost_display
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lost_display.py --exe $<TARGET_FILE:ruvo> --wayland)
+set_tests_properties(accept_wayland_lost_display PROPERTIES LABELS "accept;wayland" TIMEOUT 300)

@@ -104,6 +104,18 @@ def scenario_about_shows_help_and_typing_goes_on(d, folder):
     expect(d.editor_text(), "abc", "text typed around the About box")
 
 
+def scenario_a_key_typed_right_after_a_box_closes_reaches_the_editor(d, folder):
+    # Escape closes the box; the next key, typed as soon as the box is gone,
+    # goes to the editor, not to the box nor to nowhere.
+    start_typing(d, "ab")
+    d.menu("Help", "About")
+    d.message()
+    d.keys("Escape")
+    wait_for(d.no_message, "the About box to close on Escape")
+    d.type_text("c")
+    expect(d.editor_text(), "abc", "text typed right after the box closed")
+
+
 def scenario_info_shows_the_maker(d, folder):
     d.start()
     d.menu("Help", "Info")
@@ -150,8 +162,10 @@ def scenario_quit_with_unsaved_text_ends_at_once(d, folder):
 
 
 def scenario_close_request_with_unsaved_text_ends_at_once(d, folder):
-    # The title-bar close and Alt+F4 both reach the program as a close request.
-    for how in ("window manager close", "alt+F4"):
+    # The title-bar close and Alt+F4 both reach the program as a close request
+    # (Alt+F4 where the desktop has that shortcut: weston has none).
+    ways = ("window manager close", "alt+F4") if "close_shortcut" in d.features else ("window manager close",)
+    for how in ways:
         start_typing(d, "unsaved words")
         if how == "alt+F4":
             d.keys("alt+F4")

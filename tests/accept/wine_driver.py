@@ -165,7 +165,7 @@ class WineDriver(Driver):
     @property
     def features(self):
         full = {"full_device"} if self.session.full_folder else set()
-        return frozenset({"clock", "non_text_clipboard"} | full)
+        return frozenset({"clock", "non_text_clipboard", "close_shortcut"} | full)
 
     def file_the_editor_cannot_hold(self, folder):
         # Wine's control needs about 3 KB a line: 2.5 million lines are far

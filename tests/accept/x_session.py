@@ -30,7 +30,7 @@ _PR_SET_PDEATHSIG = 1
 _prctl = ctypes.CDLL(None).prctl
 
 
-def _die_with_parent():
+def end_with_parent():
     """Runs in a child before exec: the kernel ends it with SIGTERM when the
     process that started it goes, even by SIGKILL."""
     _prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
@@ -47,7 +47,7 @@ def start_xvfb(width, height, die_with_parent=False):
         ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
          "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        preexec_fn=_die_with_parent if die_with_parent else None)
+        preexec_fn=end_with_parent if die_with_parent else None)
     os.close(write_fd)
     try:
         number = read_line(read_fd, TIMEOUT, "Xvfb to report its display number")
@@ -73,7 +73,7 @@ def start_openbox(env, die_with_parent=False):
     """openbox on the display that env names, once it manages windows."""
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          preexec_fn=_die_with_parent if die_with_parent else None)
+                          preexec_fn=end_with_parent if die_with_parent else None)
 
     # NOTE: openbox claims the root window early in its start-up and goes on
     # setting up; a window mapped in between may wait unmanaged until some
@@ -179,7 +179,7 @@ def main():
         env.pop("XAUTHORITY", None)
         if args.window_manager:
             wm = start_openbox(env, die_with_parent=True)
-        child = subprocess.Popen(command, env=env, preexec_fn=_die_with_parent)
+        child = subprocess.Popen(command, env=env, preexec_fn=end_with_parent)
         status = child.wait()
         if status < 0:
             status = 128 - status
