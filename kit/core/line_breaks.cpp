@@ -51,4 +51,24 @@ Text withCrBreaks(std::u16string_view text) {
   return result;
 }
 
+std::size_t partEnd(std::u16string_view text, std::size_t from, std::size_t units,
+                    std::size_t lines) {
+  std::size_t lastBreakEnd = 0;
+  std::size_t breaks = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    const bool endsBreak =
+        unit == u'\n' || (unit == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'));
+    const std::size_t taken = i + 1 - from;
+    if (endsBreak) {
+      if (taken > units && lastBreakEnd) return lastBreakEnd;
+      lastBreakEnd = i + 1;
+      if (++breaks >= lines || taken >= units) return lastBreakEnd;
+    } else if (taken >= units && lastBreakEnd) {
+      return lastBreakEnd;
+    }
+  }
+  return text.size();
+}
+
 }  // namespace kit::core

@@ -21,4 +21,12 @@ std::size_t crLfLength(std::u16string_view text);
 // The text with every line break as a lone CR, a rich edit paragraph mark.
 Text withCrBreaks(std::u16string_view text);
 
+// Where the part of `text` that starts at `from` ends, for a text that an
+// editor takes in a part at a time: right after the last line break that
+// keeps the part within `units` code units and `lines` line breaks, or at
+// the end of the text. A part is whole lines, never a CR without its LF;
+// a line longer than `units` is a part of its own.
+std::size_t partEnd(std::u16string_view text, std::size_t from, std::size_t units,
+                    std::size_t lines);
+
 }  // namespace kit::core

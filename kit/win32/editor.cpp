@@ -14,6 +14,8 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace kit::win32 {
 namespace {
@@ -182,6 +184,39 @@ bool replaceText(HWND editor, const wchar_t* units) {
   return taken;
 }
 
+// Puts a text into a new, hidden control: in one go, or under Wine, whose
+// control takes seconds for megabytes, a part at a time, each added at the
+// end, with the program's windows answering in between and taking no input
+// meanwhile. False when the control refused the text, or no memory was left
+// for a part's copy.
+bool fillControl(HWND made, const Text& text) {
+  const std::u16string_view shown = core::upToFirstZero(text);
+  if (!wineTakesInParts(shown)) return replaceText(made, wide(text));
+  InputHold hold;
+  SendMessageW(made, EM_SETUNDOLIMIT, 0, 0);
+  bool taken = true;
+  try {
+    std::wstring part;
+    for (std::size_t from = 0; taken && from < shown.size();) {
+      const std::size_t end = wineNextPartEnd(shown, from);
+      part.assign(shown.begin() + static_cast<std::ptrdiff_t>(from),
+                  shown.begin() + static_cast<std::ptrdiff_t>(end));
+      if (from == 0) {
+        taken = SendMessageW(made, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(part.c_str())) != 0;
+      } else {
+        SendMessageW(made, EM_SETSEL, -1, -1);
+        SendMessageW(made, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(part.c_str()));
+      }
+      from = end;
+      hold.answer();
+    }
+  } catch (const std::bad_alloc&) {
+    taken = false;
+  }
+  SendMessageW(made, EM_SETUNDOLIMIT, DEFAULT_UNDO_LEVELS, 0);
+  return taken;
+}
+
 EditorRecord* findEditor(HWND handle) {
   EditorRecord* found = nullptr;
   state().editors.forEach([&](int, EditorRecord& editor) {
@@ -251,6 +286,8 @@ OwnedWindow makeSuccessor(EditorRecord& editor) {
   RECT area;
   GetWindowRect(old, &area);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+  // NOTE: a new child goes last among its siblings, so while the text goes
+  // in, and the windows answer others, GetDlgItem finds the shown control.
   OwnedWindow made(createControl(editor.number, parent, area, Shown::no));
   if (!made) return made;
   applyFont(made.get(), editor.font);
@@ -373,7 +410,7 @@ int setControlText(int control, Text text) {
   // stays with its text, caret, view and undo steps.
   OwnedWindow made = makeSuccessor(*editor);
   if (!made) return 0;
-  const bool whole = replaceText(made.get(), wide(given)) &&
+  const bool whole = fillControl(made.get(), given) &&
                      crLfLength(made.get()) >= core::crLfLength(core::upToFirstZero(given));
   if (!whole) {
     destroyControl(made);

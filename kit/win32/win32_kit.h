@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/backend.h"
@@ -135,6 +136,9 @@ struct KitState {
   // Set while the kit itself changes an editor, so its notifications are
   // dropped instead of queued.
   bool suppressEditorEvents = false;
+
+  // Set while an InputHold lives: the windows show the wait cursor.
+  bool inputHeld = false;
 };
 
 KitState& state();
@@ -154,11 +158,15 @@ WindowRecord* findWindow(HWND handle);
 // Wine at all; whether the
 // activation context gives the common controls 6 that DllGetVersion denies;
 // whether a text fits the memory that Wine's rich edit would take for it
-// (always, away from Wine); whether emptying a control would take Wine long
-// enough that a new control is the better way (never, away from Wine).
+// (always, away from Wine); whether a text is long enough that Wine's rich
+// edit should take it a part at a time (never, away from Wine), and where
+// the part from `from` ends; whether emptying a control would take Wine
+// long enough that a new control is the better way (never, away from Wine).
 bool onWine();
 bool wineCommonControlsSixInUse();
 bool wineHasRoomFor(const Text& text);
+bool wineTakesInParts(std::u16string_view text);
+std::size_t wineNextPartEnd(std::u16string_view text, std::size_t from);
 bool wineEmptiesSlowly(HWND control);
 
 // Window procedure pieces kept by their own files.
@@ -186,6 +194,25 @@ class ModalScope {
   static BOOL CALLBACK visit(HWND window, LPARAM self);
   HWND owner_ = nullptr;
   std::vector<Changed> changed_;
+};
+
+// For work that keeps the program's one thread for seconds: while it
+// lives, the program's windows show the wait cursor, and each answer()
+// handles what has come for them (paints, the window manager's questions
+// and requests, messages that other programs send) and drops their keys and
+// clicks unseen. Windows stay enabled and keep the focus, so that the
+// window manager goes on giving them the focus as it would.
+class InputHold {
+ public:
+  InputHold();
+  ~InputHold();
+  InputHold(const InputHold&) = delete;
+  InputHold& operator=(const InputHold&) = delete;
+  void answer();
+
+ private:
+  HCURSOR cursor_;
+  bool wasHeld_;
 };
 
 }  // namespace kit::win32

@@ -91,6 +91,10 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
       }
       break;
+    case WM_SETCURSOR:
+      if (!state().inputHeld) break;
+      SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+      return TRUE;
     case WM_SYSCOLORCHANGE:
       for (HWND child = GetWindow(handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         SendMessageW(child, WM_SYSCOLORCHANGE, wParam, lParam);

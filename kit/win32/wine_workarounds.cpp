@@ -32,6 +32,15 @@ constexpr DWORDLONG WINE_BYTES_PER_UNIT = 48;
 // most of an hour for 10 MB. Destroying the control frees them in one pass.
 constexpr LRESULT LINES_WORTH_A_NEW_CONTROL = 2000;
 
+// NOTE: Wine's rich edit lays out every paragraph as it takes it in, and
+// the window answers nothing meanwhile: one WM_SETTEXT of 10 MB of ordinary
+// lines takes 10 s. The same lines a part at a time, each added at the end,
+// take 6 s in all; a part of 64 K units or 4 K lines takes about 30 ms
+// (bench/win32_editor_bench.cpp). Adding to a paragraph lays all of it out
+// again, so a part is whole lines.
+constexpr std::size_t WINE_PART_UNITS = 65536;
+constexpr std::size_t WINE_PART_LINES = 4096;
+
 }  // namespace
 
 // HACK: Wine's common controls 6 answer DllGetVersion, and carry a version
@@ -57,6 +66,16 @@ bool wineHasRoomFor(const Text& text) {
   const DWORDLONG units = shown.size();
   const DWORDLONG lines = core::lineCount(shown);
   return units * WINE_BYTES_PER_UNIT + lines * WINE_BYTES_PER_LINE < memory.ullAvailVirtual;
+}
+
+// HACK: on Wine, a text of more than one part goes into the control a part
+// at a time, with the windows answering in between (editor.cpp).
+bool wineTakesInParts(std::u16string_view text) {
+  return onWine() && wineNextPartEnd(text, 0) < text.size();
+}
+
+std::size_t wineNextPartEnd(std::u16string_view text, std::size_t from) {
+  return core::partEnd(text, from, WINE_PART_UNITS, WINE_PART_LINES);
 }
 
 // HACK: on Wine, a control that holds more lines than that is worth is

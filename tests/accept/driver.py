@@ -113,6 +113,8 @@ class Driver:
     #                       show the desktop's own file dialog
     #   "locale"            use_locale() runs the program under a locale
     #   "close_shortcut"    the desktop turns Alt+F4 into a close request
+    #   "slow_large_texts"  the editor takes seconds for a text of
+    #                       megabytes, and answers_while_text_goes_in() works
     features = frozenset()
 
     def skip_unless(self, feature, reason=""):
@@ -199,6 +201,13 @@ class Driver:
 
     def editor_has_focus(self):
         """Whether the keyboard focus is in the editor."""
+        raise NotImplementedError
+
+    def answers_while_text_goes_in(self, length):
+        """Until the editor holds `length` code units, ask the main window
+        the window manager's question (is it still answering?) again and
+        again; return how many answers came while the editor still showed
+        another text (needs "slow_large_texts")."""
         raise NotImplementedError
 
     def window_looks_greyed(self):

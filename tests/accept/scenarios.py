@@ -361,6 +361,36 @@ def scenario_open_of_a_file_the_editor_cannot_hold_keeps_the_text(d, folder):
     expect(d.editor_text(), "typed words!", "text after a file the editor cannot hold")
 
 
+def large_lines(size):
+    """ASCII lines of six to fourteen words ending in CR LF, `size` bytes
+    or a few more."""
+    words = ("the quick brown fox jumps over a lazy dog while seven bold wizards quietly pack boxes of "
+             "liquor jugs for an old market").split()
+    lines, total, i = [], 0, 0
+    while total < size:
+        line = " ".join(words[(i + k * 3) % len(words)] for k in range(6 + (i * 7) % 9)) + "\r\n"
+        lines.append(line)
+        total += len(line)
+        i += 1
+    return "".join(lines)
+
+
+def scenario_open_of_a_large_file_keeps_the_window_answering(d, folder):
+    # The editor takes seconds for a text of megabytes (Wine's rich edit):
+    # meanwhile the window answers the window manager, so that it is never
+    # "not responding", and takes no input; then the whole text is there.
+    d.skip_unless("slow_large_texts", "needs an editor that takes seconds for a large text")
+    start_typing(d, "typed words")
+    text = large_lines(4000000)
+    open_file(d, write(folder, "large.txt", text.encode()))
+    if d.answers_while_text_goes_in(len(text)) == 0:
+        raise AssertionError("the window never answered the window manager while the text went in")
+    expect(d.caption(), CAPTION, "caption after opening a large file")
+    expect(d.editor_text() == text, True, "the large file's text whole in the editor")
+    d.type_text("!")
+    expect(d.editor_text()[:10], "!" + text[:9], "the start of the text after typing")
+
+
 # Files as other programs write them; the editor hands every line break back
 # as CR LF.
 OPEN_CASES = [

@@ -165,7 +165,7 @@ class WineDriver(Driver):
     @property
     def features(self):
         full = {"full_device"} if self.session.full_folder else set()
-        return frozenset({"clock", "non_text_clipboard", "close_shortcut"} | full)
+        return frozenset({"clock", "non_text_clipboard", "close_shortcut", "slow_large_texts"} | full)
 
     def file_the_editor_cannot_hold(self, folder):
         # Wine's control needs about 3 KB a line: 2.5 million lines are far
@@ -378,6 +378,30 @@ class WineDriver(Driver):
     def editor_has_focus(self):
         self.settle()
         return bool(self.main().get("focus_in_editor"))
+
+    def answers_while_text_goes_in(self, length):
+        # NOTE: Wine's X11 driver answers a ping whenever the program takes
+        # its messages, and the probe's question about the editor's length
+        # is answered then too: an answer that still gives another length
+        # came while the text was going in.
+        # A text of megabytes takes long on a loaded machine.
+        limit = 3 * TIMEOUT
+        end = time.monotonic() + limit
+        answered = 0
+        while time.monotonic() < end:
+            main = self.main()
+            if not main.get("found"):
+                raise DriverError("the main window went while a text went in")
+            if self._message_window():
+                raise DriverError("a message box came up instead of the text")
+            ping(self.session.display, main["xid"], TIMEOUT,
+                 "the main window to answer the window manager while a text goes in")
+            shown = self.ask("text_length").get("length")
+            if shown == length:
+                return answered
+            if shown is not None:
+                answered += 1
+        raise DriverError("timed out after %.0f s waiting for the editor to hold %d code units" % (limit, length))
 
     def _message_window(self):
         boxes = self.windows("message")

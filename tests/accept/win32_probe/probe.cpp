@@ -54,6 +54,7 @@ std::string answer(const std::string& command, const std::string& argument) {
   if (command == "windows") return describeWindows();
   if (command == "menus") return describeMenus();
   if (command == "text") return editorText();
+  if (command == "text_length") return editorTextLength();
   if (command == "unicode") return typeUnicode(fromHex(argument));
   if (command == "clip_get") return clipboardText();
   if (command == "clip_set") return setClipboardText(fromHex(argument));

@@ -219,6 +219,21 @@ std::string editorText() {
   return json.str();
 }
 
+std::string editorTextLength() {
+  Json json;
+  json.begin();
+  HWND main = findMainWindow();
+  HWND editor = main ? GetDlgItem(main, EDITOR_ID) : nullptr;
+  DWORD_PTR length = 0;
+  if (editor &&
+      SendMessageTimeoutW(editor, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, SEND_TIMEOUT_MS, &length))
+    json.key("length").number(static_cast<long long>(length));
+  else
+    json.key("error").text(editor ? "no answer from the editor" : "no editor");
+  json.end();
+  return json.str();
+}
+
 std::string postClose() {
   HWND main = findMainWindow();
   Json json;

@@ -20,8 +20,9 @@ std::string describeMenus();
 // Waits up to timeoutMs until the program has taken from its queue all
 // input before this call (see agent.cpp).
 std::string inputTaken(DWORD timeoutMs);
-// The editor's whole text, as WM_GETTEXT gives it.
+// The editor's whole text, as WM_GETTEXT gives it, and its length alone.
 std::string editorText();
+std::string editorTextLength();
 
 // Types each code unit as a Unicode key stroke (SendInput).
 std::string typeUnicode(const std::wstring& text);

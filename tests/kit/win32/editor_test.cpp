@@ -102,6 +102,7 @@ enum class Mishap {
   cutShort,   // each takes the first half and says it took the text
   refused,    // each takes the first half and says it could not take the text
   noControl,  // no new one can be made
+  partsLost,  // each takes a text set whole, and drops what is added to it
 };
 
 // Makes an existing rich edit control, and those created while it lives,
@@ -147,7 +148,8 @@ class RichEditMishap {
     const WNDPROC original = originals().at(control);
     if (message == WM_NCDESTROY) originals().erase(control);
     const auto* text = reinterpret_cast<const wchar_t*>(lParam);
-    if (message == WM_SETTEXT && text && *text) {
+    if (message == EM_REPLACESEL && mishap_ == Mishap::partsLost) return 0;
+    if (message == WM_SETTEXT && text && *text && mishap_ != Mishap::partsLost) {
       const std::wstring half(text, std::wcslen(text) / 2);
       const LRESULT taken = CallWindowProcW(original, control, message, wParam,
                                             reinterpret_cast<LPARAM>(half.c_str()));
@@ -181,9 +183,13 @@ TEST_F(Win32Kit, ATextTheControlCannotTakeWholeLeavesTheOldOne) {
       {"a control that cuts the text short", Mishap::cutShort, u"a new text"},
       {"a control that refuses the text", Mishap::refused, u"a new text"},
       {"no window can be made for the text", Mishap::noControl, u"a new text"},
+      {"under Wine, a text that goes in a part at a time, and a control that drops all parts but "
+       "the first",
+       Mishap::partsLost, editor_contract::repeated(u"a line of a new text\r\n", 20000)},
   };
   for (const auto& row : cases) {
     if (!row.mishap && !onWine()) continue;
+    if (row.mishap == Mishap::partsLost && !wineTakesInParts(row.refused)) continue;
     const Text old = editor_contract::repeated(u"an old line\r\n", 200);
     ASSERT_NE(setControlText(EDITOR_GADGET, old), 0) << row.what;
     HWND control = editor();
