@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "kit/core/line_breaks.h"
 #include "tests/kit/editor_contract.h"
 #include "tests/kit/win32/win32_fixture.h"
 
