@@ -1,10 +1,11 @@
 // The Qt editor with texts that are large in two ways: a 10 MB single line
-// and a 64 MB text of short lines. Prints how long the text takes to be shown,
+// and a 64 MB text of short lines, and single lines of 1 and 10 MB that mix
+// Latin with Hebrew and Arabic. Prints how long the text takes to be shown,
 // how long typed keys take to be shown, and the processor time the idle
 // window uses per second while the caret blinks. Runs on a display of its own:
 //
 //   cmake --preset bench && cmake --build --preset bench --target qt_editor_bench
-//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle|file=PATH]...
+//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle|bidi|file=PATH]...
 //
 // file=PATH reads PATH as the program's Open does and shows it, timing the
 // read and the rest apart.
@@ -41,6 +42,19 @@ kit::Text singleLine() {
   kit::Text text;
   text.reserve(SINGLE_LINE_UNITS + length);
   while (text.size() < SINGLE_LINE_UNITS) text.append(words, length);
+  return text;
+}
+
+// Prose of both directions without line breaks: Latin words among Hebrew and
+// Arabic ones.
+kit::Text bothWaysLine(std::size_t units) {
+  const char16_t* words =
+      u"the quick \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd brown fox "
+      u"\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 jumps 0123 ";
+  const std::size_t length = std::char_traits<char16_t>::length(words);
+  kit::Text text;
+  text.reserve(units + length);
+  while (text.size() < units) text.append(words, length);
   return text;
 }
 
@@ -131,6 +145,31 @@ void single() {
   printKeys("10 MB single line, at the end:", typeKeys(editor));
 }
 
+// Keys typed at the start, in the middle and at the end of a single line of
+// both directions, in the middle of a word.
+void bidi() {
+  for (const std::size_t units : {std::size_t{1000 * 1000}, SINGLE_LINE_UNITS}) {
+    KitEditor& editor = freshEditor();
+    const int megabytes = static_cast<int>(units / (1000 * 1000));
+    std::printf("%d MB line of both directions: shown in %.0f ms\n", megabytes,
+                setAndShow(editor, bothWaysLine(units)));
+    char what[80];
+    std::snprintf(what, sizeof what, "%d MB line of both directions, at the start:", megabytes);
+    printKeys(what, typeKeys(editor));
+    // Inside a Hebrew word: "the quick " and a letter.
+    const long middle =
+        editor.SendScintilla(SCI_WORDSTARTPOSITION, editor.SendScintilla(SCI_GETLENGTH) / 2, 1L);
+    editor.SendScintilla(SCI_GOTOPOS, editor.SendScintilla(SCI_POSITIONAFTER, middle));
+    show(editor);
+    std::snprintf(what, sizeof what, "%d MB line of both directions, in the middle:", megabytes);
+    printKeys(what, typeKeys(editor));
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    show(editor);
+    std::snprintf(what, sizeof what, "%d MB line of both directions, at the end:", megabytes);
+    printKeys(what, typeKeys(editor));
+  }
+}
+
 void many() {
   KitEditor& editor = freshEditor();
   const kit::Text text = manyLines();
@@ -192,6 +231,8 @@ void run(const char* name) {
     many();
   else if (std::strcmp(name, "idle") == 0)
     idle();
+  else if (std::strcmp(name, "bidi") == 0)
+    bidi();
   else
     std::fprintf(stderr, "unknown run: %s\n", name);
   std::fflush(stdout);

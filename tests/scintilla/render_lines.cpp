@@ -8,15 +8,21 @@
 //
 // Each text is rendered in three faces: the program's own (asked for by name
 // and substituted as the kit does), a serif face with ligatures and a
-// monospaced one. Views named "rtl-..." hold right-to-left text, which ours
-// measures in logical order and upstream does not: their characters' places
-// are checked on their own, through OUTDIR/hits.txt (the character that a
-// click in the middle of each one finds). Every view is drawn over magenta,
-// so that a pixel left unpainted shows.
+// monospaced one. Views named "rtl-..." hold lines that upstream does not
+// show as written (a line that begins with right-to-left text, a long line of
+// it, a selection in it); views named "bidi-..." hold lines of both
+// directions that begin and end with Latin letters, which upstream lays out
+// right. For those two kinds OUTDIR/hits.txt holds, for each character shown,
+// its direction and what clicks inside it find; for views with a selection,
+// OUTDIR/selections.txt holds its ends and OUTDIR/columns.txt the character
+// that each column of its line shows. The view is focused, so that carets
+// show; every view is drawn over magenta, so that a pixel left unpainted
+// shows.
 #include <ScintillaEditBase.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFontInfo>
 #include <QImage>
@@ -25,6 +31,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,7 +80,8 @@ const char* const KERNING =
     "AVAVAV To Wa Ty Yo P. LT F, Vo We \"Ay\" AWAY 1 AV 10 Ty. L'Y T-y AVA VAV";
 
 // Right-to-left text: a line of only Hebrew, one of only Arabic, and one that
-// mixes both with Latin and digits.
+// mixes both with Latin and digits. The Hebrew and Arabic lines' first words
+// are of 4 and 5 letters, of two bytes each.
 const char* const HEBREW =
     "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d, "
     "\xd7\x9e\xd7\x94 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9e\xd7\x9a "
@@ -110,14 +118,11 @@ std::string longBlock() {
 class Renderer {
  public:
   explicit Renderer(const QString& folder)
-      : folder_(folder), positions_(&positionsFile_), hits_(&hitsFile_) {
-    positionsFile_.setFileName(folder + QStringLiteral("/positions.txt"));
-    hitsFile_.setFileName(folder + QStringLiteral("/hits.txt"));
-    if (!positionsFile_.open(QIODevice::WriteOnly | QIODevice::Text) ||
-        !hitsFile_.open(QIODevice::WriteOnly | QIODevice::Text)) {
-      std::fprintf(stderr, "cannot write into %s\n", qPrintable(folder));
-      std::exit(2);
-    }
+      : folder_(folder),
+        positions_(open(positionsFile_, "positions.txt")),
+        hits_(open(hitsFile_, "hits.txt")),
+        selections_(open(selectionsFile_, "selections.txt")),
+        columns_(open(columnsFile_, "columns.txt")) {
     configure();
   }
 
@@ -151,8 +156,8 @@ class Renderer {
   }
 
   // The picture of the view, unless `picture` is false, and the place of
-  // every character from `from` to `to`; for right-to-left views also the
-  // character a click in the middle of each one finds.
+  // every character from `from` to `to`; for views of right-to-left text also
+  // what clicks inside each character find, and the selection, if any.
   void record(const char* view, long from, long to, bool picture = true) {
     const QString name = QStringLiteral("%1-%2").arg(QLatin1String(tag_), QLatin1String(view));
     if (picture) {
@@ -163,7 +168,9 @@ class Renderer {
       image.convertToFormat(QImage::Format_RGB888)
           .save(folder_ + QStringLiteral("/%1.ppm").arg(name), "PPM");
     }
-    const bool rightToLeft = std::string(view).rfind("rtl-", 0) == 0;
+    const std::string kind(view);
+    const bool bothWays = kind.rfind("rtl-", 0) == 0 || kind.rfind("bidi-", 0) == 0;
+    const char* text = reinterpret_cast<const char*>(editor_.send(SCI_GETCHARACTERPOINTER));
     for (long position = from; position <= to;) {
       const long x = send(SCI_POINTXFROMPOSITION, 0, position);
       const long y = send(SCI_POINTYFROMPOSITION, 0, position);
@@ -171,21 +178,28 @@ class Renderer {
       const long next = send(SCI_POSITIONAFTER, position);
       if (next <= position) break;
       const long nextX = send(SCI_POINTXFROMPOSITION, 0, next);
-      if (rightToLeft && send(SCI_LINEFROMPOSITION, next) == send(SCI_LINEFROMPOSITION, position) &&
-          nextX - x >= 2 && x >= 0 && nextX < VIEW_WIDTH) {
-        const long middle = (x + nextX) / 2;
-        hits_ << name << ' ' << position << ' ' << x << ' ' << nextX << ' '
-              << send(SCI_CHARPOSITIONFROMPOINTCLOSE, middle, y + 2) << '\n';
+      if (bothWays && send(SCI_LINEFROMPOSITION, next) == send(SCI_LINEFROMPOSITION, position) &&
+          std::abs(nextX - x) >= 4 && std::min(x, nextX) >= 0 && std::max(x, nextX) < VIEW_WIDTH) {
+        // Clicks a quarter in from either edge and in the middle, taking the
+        // carets before and after the character for its edges.
+        const long quarter = (nextX - x) / 4;
+        hits_ << name << ' ' << position << ' ' << direction(text + position, next - position)
+              << ' ' << x << ' ' << nextX << ' '
+              << send(SCI_POSITIONFROMPOINTCLOSE, x + quarter, y + 2) << ' '
+              << send(SCI_CHARPOSITIONFROMPOINTCLOSE, (x + nextX) / 2, y + 2) << ' '
+              << send(SCI_POSITIONFROMPOINTCLOSE, nextX - quarter, y + 2) << '\n';
       }
       position = next;
     }
-  }
-
-  // The selection's ends, for the check of its colour.
-  void writeSelection() {
-    QFile file(folder_ + QStringLiteral("/selection.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) std::exit(2);
-    QTextStream(&file) << send(SCI_GETSELECTIONSTART) << ' ' << send(SCI_GETSELECTIONEND) << '\n';
+    if (bothWays && send(SCI_GETSELECTIONEMPTY) == 0) {
+      const long start = send(SCI_GETSELECTIONSTART);
+      const long y = send(SCI_POINTYFROMPOSITION, 0, start);
+      selections_ << name << ' ' << start << ' ' << send(SCI_GETSELECTIONEND) << ' ' << y << '\n';
+      columns_ << name;
+      for (int column = 0; column < VIEW_WIDTH; ++column)
+        columns_ << ' ' << send(SCI_CHARPOSITIONFROMPOINTCLOSE, column, y + 2);
+      columns_ << '\n';
+    }
   }
 
   // Scrolls so that `position` shows `margin` pixels from the view's left edge.
@@ -196,6 +210,31 @@ class Renderer {
   }
 
  private:
+  QFile* open(QFile& file, const char* name) {
+    file.setFileName(folder_ + QLatin1Char('/') + QLatin1String(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+      std::fprintf(stderr, "cannot write into %s\n", qPrintable(folder_));
+      std::exit(2);
+    }
+    return &file;
+  }
+
+  // R for a character written right to left, L for one written left to
+  // right, N for any other (spaces, digits, punctuation, marks).
+  static char direction(const char* bytes, long length) {
+    const QString character = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
+    if (character.isEmpty()) return 'N';
+    switch (QChar::direction(character.toUcs4().value(0))) {
+      case QChar::DirR:
+      case QChar::DirAL:
+        return 'R';
+      case QChar::DirL:
+        return 'L';
+      default:
+        return 'N';
+    }
+  }
+
   void configure() {
     useKitDocument(editor_);
     send(SCI_SETTABWIDTH, 8);
@@ -209,13 +248,21 @@ class Renderer {
     editor_.resize(VIEW_WIDTH, VIEW_HEIGHT);
     editor_.show();
     (void)QTest::qWaitForWindowExposed(&editor_);
+    // Focused, whatever the display's window manager does, so that the
+    // caret is drawn; it never blinks.
+    QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(&editor_, &focus);
   }
 
   QString folder_;
   QFile positionsFile_;
   QFile hitsFile_;
+  QFile selectionsFile_;
+  QFile columnsFile_;
   QTextStream positions_;
   QTextStream hits_;
+  QTextStream selections_;
+  QTextStream columns_;
   const char* tag_ = "";
   ScintillaEditBase editor_;
 };
@@ -279,24 +326,41 @@ void renderLongLine(Renderer& renderer) {
   }
 }
 
-// Right-to-left text, which upstream does not show as written: lines of only
-// Hebrew and only Arabic, one of both ways, a long Hebrew line with a
-// selection that starts inside a word at the view's left edge, and the Arabic
-// line with a selection that parts a word, in the colours of unselected text
-// so that the picture must be the unselected one.
+// Right-to-left text. Lines of only Hebrew and only Arabic and one of both
+// ways, which upstream does not show as written, with the caret inside the
+// Arabic word; with a selection inside that word, drawn also in the colours of
+// unselected text so that the picture must be the one without it; and with a
+// selection from Latin letters into the Hebrew word. The same lines between
+// Latin letters, which upstream lays out right, with the caret inside the
+// Hebrew word and inside the Arabic one, and with a selection inside the
+// Hebrew word, which upstream does not draw. A long Hebrew line with a selection
+// that starts inside a word at the view's left edge.
 void renderRightToLeft(Renderer& renderer) {
-  const std::string text = lines({HEBREW, ARABIC, BOTH_WAYS});
-  renderer.setText(text);
+  renderer.setText(lines({HEBREW, ARABIC, BOTH_WAYS}));
   const long end = renderer.send(SCI_GETLENGTH);
-  renderer.send(SCI_SETEMPTYSELECTION, end);
-  renderer.record("rtl-lines", 0, end);
   const long arabic = renderer.send(SCI_POSITIONFROMLINE, 1);
+  renderer.send(SCI_SETEMPTYSELECTION, arabic + 8);
+  renderer.record("rtl-lines", 0, end);
   renderer.setSelectionColours(0x000000, 0xFFFFFF);
   renderer.send(SCI_SETSEL, arabic + 4, arabic + 8);
   renderer.record("rtl-lines-parted", 0, end);
   renderer.setSelectionColours(0xFFFFFF, 0x9C5A2B);
   renderer.record("rtl-lines-selected", 0, end);
-  renderer.writeSelection();
+  // "b " and the Hebrew word's first two letters.
+  const long both = renderer.send(SCI_POSITIONFROMLINE, 2);
+  renderer.send(SCI_SETSEL, both + 1, both + 7);
+  renderer.record("rtl-lines-selected-across", 0, end);
+
+  renderer.setText(lines({std::string("a ") + HEBREW + " z", std::string("a ") + ARABIC + " z",
+                          std::string("a ") + BOTH_WAYS + " z"}));
+  const long endBetween = renderer.send(SCI_GETLENGTH);
+  renderer.send(SCI_SETEMPTYSELECTION, 2 + 4);
+  renderer.record("bidi-caret-hebrew", 0, endBetween);
+  renderer.send(SCI_SETEMPTYSELECTION, renderer.send(SCI_POSITIONFROMLINE, 1) + 2 + 6);
+  renderer.record("bidi-caret-arabic", 0, endBetween);
+  // The Hebrew word's second and third letters.
+  renderer.send(SCI_SETSEL, 2 + 2, 2 + 6);
+  renderer.record("rtl-between-selected", 0, endBetween);
 
   std::string hebrew;
   while (hebrew.size() < 6000) hebrew += std::string(HEBREW) + " ";
