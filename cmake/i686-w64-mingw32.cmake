@@ -14,13 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Every Windows since 8 requires SSE2, so the codec's wide ASCII path may use it.
-set(CMAKE_C_FLAGS_INIT "-msse2")
-set(CMAKE_CXX_FLAGS_INIT "-msse2")
-
-# Runs alone: no libgcc, libstdc++, libssp or winpthread DLLs beside it
-# (cmake/hardening.cmake turns ASLR, DEP and the rest on).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# SSE2, the static runtime, ASLR, DEP and the rest are set on each target,
+# for every Windows build alike (cmake/target_flags.cmake).
 
 # Test binaries run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

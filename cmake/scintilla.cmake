@@ -53,6 +53,9 @@ function(ruvo_scintilla_library name dir)
   # deprecated; that is upstream's code, kept as it is.
   target_compile_options(${name} PRIVATE -Wno-deprecated-declarations)
   target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Core5Compat)
+  # Hardened as our own code is, since it is linked into the program; its
+  # warnings are upstream's.
+  ruvo_hardening(${name})
 endfunction()
 
 if(RUVO_SCINTILLA_DIR)

@@ -7,7 +7,7 @@ find_package(X11 REQUIRED)
 # An X client that takes the clipboard and never answers for it.
 add_executable(mute_clipboard_owner ${CMAKE_CURRENT_LIST_DIR}/mute_clipboard_owner.cpp)
 target_link_libraries(mute_clipboard_owner PRIVATE X11::X11)
-ruvo_warnings(mute_clipboard_owner)
+ruvo_target_flags(mute_clipboard_owner)
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/scenarios.py)

@@ -1,7 +1,8 @@
 cmake_policy(SET CMP0057 NEW)
 # The built exe: a 32-bit GUI program with ASLR (and the relocations it
 # needs), DEP, no SEH handler of its own and stack-protected code, that
-# imports only system DLLs. Run with -DOBJDUMP=... -DEXE=...
+# imports only system DLLs. Run with -DOBJDUMP=... -DEXE=..., after every
+# Windows build links ruvo (app/CMakeLists.txt) and by ctest.
 execute_process(COMMAND ${OBJDUMP} -p -h -t ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "objdump could not read ${EXE}")
