@@ -12,7 +12,8 @@
 // this header and holds all of that.
 //
 // The program calls a backend's operations directly; the core calls down
-// into a backend only for the release steps. A backend reports up only by
+// into a backend only for the steps declared here: the system's next
+// message and releaseKit's steps. A backend reports up only by
 // posting events into the core's queue, uses of the core only what the last
 // section names, and never calls program code.
 #pragma once
@@ -28,7 +29,8 @@ using kit::initKit;
 
 // releaseKit's steps. The core's releaseKit (kit/core/release.cpp) takes
 // them in this order, and releases the open files and the queued events
-// between the windows and the fonts.
+// between the windows and the fonts. The order of the object tables within
+// a step is ObjectTables' (kit/core/object_tables.h).
 
 // What every control shares (Qt: the shortcut filter and the editors'
 // accessibility bridge; Win32: the editors' theme).
@@ -45,9 +47,14 @@ void releaseFonts();
 void releaseState();
 
 // ---------------------------------------------------------- event_pump.cpp
-// The queue first, then the system's next message.
+// The core's nextEvent takes the queue first and calls this when it is empty.
 
-using kit::nextEvent;
+// Blocks, with no timeout, until the system has something for the program;
+// translates a key press through the active window's shortcuts (the kit's
+// own focus commands and Tab in a writable editor as kit/core/shortcuts.h
+// says), handles what has arrived, and returns the system message's code,
+// or 0 (Qt always, whose events the loop handles in a batch).
+int handleSystemMessage();
 
 // ----------------------------------------------------------- shortcuts.cpp
 
@@ -107,6 +114,7 @@ using kit::createForWriting;
 using kit::eventCommand;
 using kit::eventControl;
 using kit::formatDateMask;
+using kit::nextEvent;
 using kit::nowDate;
 using kit::openForReading;
 using kit::packRgb;
@@ -123,8 +131,15 @@ using kit::writeLine;
 //                                did, queued for the program); takeEvent
 //                                for the event pump
 //   kit/core/objects.h           ObjectTable, the objects by number
-//   kit/core/shortcuts.h         ShortcutTable, a window's shortcuts, and
-//                                the kit's own focus commands
+//   kit/core/object_tables.h     ObjectTables, every kind's table, the
+//                                current window, menu bar and status bar,
+//                                and the order they are released in
+//   kit/core/shortcuts.h         ShortcutTable, a window's shortcuts, the
+//                                kit's own focus commands and the key that
+//                                belongs to a writable editor
+//   kit/core/status_fields.h     a status bar's fields and their height
+//   kit/core/font_size.h         points to pixels
+//   kit/core/colour.h            a window's background colour
 //   kit/core/dialog_arguments.h  the file dialogs' arguments, shaped
 //   kit/core/line_breaks.h       the forms a text takes for the controls
 //   kit/core/utf16.h             how a text ends, surrogates

@@ -6,8 +6,6 @@
 namespace ruvo {
 namespace {
 
-constexpr std::uint32_t WINDOW_STYLE = 0x00CF0000;  // caption, system menu, sizing, boxes
-
 void buildMenuBar() {
   kit::beginMenuBar(MENU_BAR, kit::nativeWindowHandle(MAIN_WINDOW));
   kit::addMenuHeading(u"File");
@@ -28,7 +26,8 @@ void buildMenuBar() {
 }  // namespace
 
 void buildMainWindow() {
-  kit::makeWindow(MAIN_WINDOW, 100, 100, 900, 700, u"Ruvo - a simple notepad", WINDOW_STYLE);
+  kit::makeWindow(MAIN_WINDOW, 100, 100, 900, 700, u"Ruvo - a simple notepad",
+                  kit::WINDOW_SIZABLE_FRAME);
   kit::setBackgroundColor(MAIN_WINDOW, kit::packRgb(23, 201, 232));
   buildMenuBar();
   kit::attachStatusBar(STATUS_BAR, kit::nativeWindowHandle(MAIN_WINDOW));

@@ -1,3 +1,5 @@
+#include "kit/core/colour.h"
+
 #include "kit/kit.h"
 
 namespace kit {
@@ -8,3 +10,13 @@ std::uint32_t packRgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue
 }
 
 }  // namespace kit
+
+namespace kit::core {
+
+bool BackgroundColour::change(std::uint32_t colour) {
+  if (colour_ == colour) return false;
+  colour_ = colour;
+  return true;
+}
+
+}  // namespace kit::core

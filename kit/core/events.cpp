@@ -38,6 +38,12 @@ void clearEvents() {
   lastObject = 0;
 }
 
+int systemEventCode(int messageCode) {
+  const bool kitCode =
+      messageCode == EVENT_GADGET || messageCode == EVENT_MENU || messageCode == EVENT_CLOSE_WINDOW;
+  return kitCode ? 0 : messageCode;
+}
+
 }  // namespace kit::core
 
 namespace kit {

@@ -25,4 +25,9 @@ bool eventsWaiting();
 // Drops every waiting event (at release) and resets the stored number.
 void clearEvents();
 
+// The code nextEvent reports for a system message: its own, unless it is
+// one of the three that the program compares, which a private message may
+// carry; that one reports 0, the system's "nothing".
+int systemEventCode(int messageCode);
+
 }  // namespace kit::core

@@ -16,6 +16,16 @@ Shortcut decodeCombination(std::int32_t combination, int command) {
   return shortcut;
 }
 
+bool belongsToWritableEditor(std::uint16_t key, Modifiers held) {
+  return key == VK_TAB_KEY && held == Modifiers{};
+}
+
+std::optional<FocusMove> focusMoveOf(int command) {
+  if (command == FOCUS_NEXT_COMMAND) return FocusMove::Next;
+  if (command == FOCUS_PREVIOUS_COMMAND) return FocusMove::Previous;
+  return std::nullopt;
+}
+
 ShortcutTable::ShortcutTable() {
   bind(VK_TAB_KEY, FOCUS_NEXT_COMMAND);
   bind(VK_TAB_KEY | KEY_SHIFT, FOCUS_PREVIOUS_COMMAND);

@@ -1,4 +1,5 @@
-// A window's ordered shortcut table and the key-combination coding.
+// A window's ordered shortcut table, the key-combination coding, and what
+// the kit itself does with keys before and after the table.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,16 @@ struct Modifiers {
   bool alt = false;
   friend bool operator==(const Modifiers&, const Modifiers&) = default;
 };
+
+// Whether a key press belongs to a writable editor that has the focus: Tab
+// alone types a tab there, and the shortcut table is not asked.
+bool belongsToWritableEditor(std::uint16_t key, Modifiers held);
+
+// Which way one of the kit's own focus commands moves the focus through the
+// window's controls, wrapping around; no move for any other command, which
+// goes to the program.
+enum class FocusMove { Next, Previous };
+std::optional<FocusMove> focusMoveOf(int command);
 
 struct Shortcut {
   Modifiers modifiers;

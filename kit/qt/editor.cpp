@@ -120,7 +120,8 @@ namespace kit {
 
 NativeHandle makeEditor(int control, int x, int y, int width, int height) {
   auto& kitState = qt::state();
-  qt::KitWindow* owner = qt::findWindow(kitState.currentWindow);
+  const qt::WindowRecord* current = kitState.currentWindow();
+  qt::KitWindow* owner = current ? current->window.data() : nullptr;
   if (!owner) return nullptr;
   qt::prepareEditorResources();
   auto record = std::make_unique<qt::EditorRecord>();

@@ -1,6 +1,8 @@
-// nextEvent, shortcut translation and the built-in focus commands.
+// The system's next events, shortcut translation and the built-in focus
+// commands.
 #include <QApplication>
 #include <QKeyEvent>
+#include <optional>
 
 #include "kit/core/events.h"
 #include "kit/core/shortcuts.h"
@@ -63,7 +65,8 @@ core::Modifiers heldModifiers(const QKeyEvent& event) {
   return held;
 }
 
-void moveFocus(KitWindow& window, bool forward) {
+void moveFocus(KitWindow& window, core::FocusMove move) {
+  const bool forward = move == core::FocusMove::Next;
   std::vector<QWidget*> stops;
   for (const QPointer<QWidget>& stop : window.tabStops)
     if (stop && stop->isVisible() && stop->isEnabled()) stops.push_back(stop);
@@ -95,12 +98,12 @@ class ShortcutTranslator : public QObject {
     if (!window || !window->inputEnabled()) return false;
     auto& key = static_cast<QKeyEvent&>(*event);
     const core::Modifiers held = heldModifiers(key);
-    if (key.key() == Qt::Key_Tab && !held.shift && !held.control && !held.alt) {
-      auto* editor = dynamic_cast<KitEditor*>(QApplication::focusWidget());
-      if (editor && editor->isEditable()) return false;  // the editor types a tab
-    }
     const std::uint16_t code = virtualKey(key.key());
     if (code == 0) return false;
+    if (core::belongsToWritableEditor(code, held)) {
+      auto* editor = dynamic_cast<KitEditor*>(QApplication::focusWidget());
+      if (editor && editor->isEditable()) return false;  // the editor types it
+    }
     const std::optional<int> command = window->shortcuts.commandFor(code, held);
     if (!command) {
       // F10 without a binding of its own is the menu bar's key, as on Windows.
@@ -114,8 +117,8 @@ class ShortcutTranslator : public QObject {
       key.accept();
       return true;
     }
-    if (*command == core::FOCUS_NEXT_COMMAND || *command == core::FOCUS_PREVIOUS_COMMAND)
-      moveFocus(*window, *command == core::FOCUS_NEXT_COMMAND);
+    if (const std::optional<core::FocusMove> move = core::focusMoveOf(*command))
+      moveFocus(*window, *move);
     else
       core::postEvent({EVENT_MENU, *command, window->number(), 0});
     return true;
@@ -139,16 +142,14 @@ void removeShortcutTranslation() {
 
 }  // namespace kit::qt
 
-namespace kit {
+namespace kit::backend {
 
-int nextEvent() {
-  core::Event event;
-  if (core::takeEvent(event)) return event.code;
+int handleSystemMessage() {
   // Blocks in the system's wait with no timeout until something arrives,
   // then handles what has arrived; the events it queued wait for the next
   // calls.
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return qt::SYSTEM_EVENT;
+  return 0;
 }
 
-}  // namespace kit
+}  // namespace kit::backend

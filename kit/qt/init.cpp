@@ -147,15 +147,9 @@ void releaseSharedResources() {
   qt::releaseEditorResources();
 }
 
-void releaseWindows() {
-  auto& kitState = qt::state();
-  kitState.editors.clear();
-  kitState.statusBars.clear();
-  kitState.menuBars.clear();
-  kitState.windows.clear();
-}
+void releaseWindows() { qt::state().releaseWindows(); }
 
-void releaseFonts() { qt::state().fonts.clear(); }
+void releaseFonts() { qt::state().releaseFonts(); }
 
 void releaseState() {
   qt::state() = qt::KitState{};

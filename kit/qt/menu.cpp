@@ -76,28 +76,26 @@ NativeHandle beginMenuBar(int menu, NativeHandle window) {
   record->window = owner->number();
   auto& kitState = qt::state();
   kitState.menuBars.put(menu, std::move(record));
-  kitState.currentMenuBar = bar;
-  kitState.currentMenu = nullptr;
+  kitState.makeMenuBarCurrent(menu);
   return bar;
 }
 
 NativeHandle addMenuHeading(const Text& text) {
-  auto& kitState = qt::state();
-  QMenuBar* bar = kitState.currentMenuBar;
-  if (!bar) return nullptr;
-  QMenu* dropDown = bar->addMenu(qt::plainMenuText(text));
+  qt::MenuBarRecord* menu = qt::state().currentMenuBar();
+  if (!menu || !menu->bar) return nullptr;
+  QMenu* dropDown = menu->bar->addMenu(qt::plainMenuText(text));
   dropDown->setAccessibleName(qt::toQString(text));
-  kitState.currentMenu = dropDown;
-  if (qt::KitWindow* owner = qt::windowOfMenuBar(bar)) owner->layOut();
+  menu->dropDown = dropDown;
+  if (qt::KitWindow* owner = qt::windowOfMenuBar(menu->bar)) owner->layOut();
   return dropDown;
 }
 
 int addMenuCommand(int command, const Text& text) {
-  auto& kitState = qt::state();
-  QMenu* dropDown = kitState.currentMenu;
-  qt::KitWindow* owner = qt::windowOfMenuBar(kitState.currentMenuBar);
-  if (!dropDown || !owner) return 0;
-  QAction* item = dropDown->addAction(qt::plainMenuText(text));
+  const qt::MenuBarRecord* menu = qt::state().currentMenuBar();
+  if (!menu || !menu->dropDown) return 0;
+  qt::KitWindow* owner = qt::windowOfMenuBar(menu->bar);
+  if (!owner) return 0;
+  QAction* item = menu->dropDown->addAction(qt::plainMenuText(text));
   item->setData(command);
   const int window = owner->number();
   QObject::connect(item, &QAction::triggered, item, [command, window] {
@@ -107,9 +105,9 @@ int addMenuCommand(int command, const Text& text) {
 }
 
 int addMenuSeparator() {
-  QMenu* dropDown = qt::state().currentMenu;
-  if (!dropDown) return 0;
-  dropDown->addSeparator();
+  const qt::MenuBarRecord* menu = qt::state().currentMenuBar();
+  if (!menu || !menu->dropDown) return 0;
+  menu->dropDown->addSeparator();
   return 1;
 }
 

@@ -169,8 +169,9 @@ int showMessage(const Text& title, const Text& text, int) {
   // maximise button.
   box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // Its one button, whichever way the box was closed.
   qt::runModal(box);
-  return 1;  // the OK button's code, IDOK
+  return MESSAGE_OK_CHOSEN;
 }
 
 }  // namespace kit

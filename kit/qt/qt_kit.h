@@ -1,6 +1,5 @@
-// The Qt backend's shared state: the kit's objects by number, the current
-// window, menu and status bar that appends go into, and the widget classes
-// behind windows, status bars and editors.
+// The Qt backend's shared state: the kit's objects by number, and the
+// widget classes behind windows, status bars and editors.
 #pragma once
 
 #include <QDialog>
@@ -15,14 +14,13 @@
 #include <vector>
 
 #include "kit/backend.h"
-#include "kit/core/objects.h"
+#include "kit/core/colour.h"
+#include "kit/core/font_size.h"
+#include "kit/core/object_tables.h"
 #include "kit/core/shortcuts.h"
+#include "kit/core/status_fields.h"
 
 namespace kit::qt {
-
-// What nextEvent returns after it has handled system events: none of the
-// three codes the program compares.
-inline constexpr int SYSTEM_EVENT = 0;
 
 // Kit texts are UTF-16 code units; a zero unit ends them.
 QString toQString(const Text& text);
@@ -45,8 +43,7 @@ class ClientArea : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool hasColour_ = false;
-  std::uint32_t colour_ = 0;
+  core::BackgroundColour background_;
 };
 
 // A top-level kit window: the menu bar at the top, the client area under it.
@@ -93,8 +90,8 @@ class KitStatusBar : public QWidget {
   void layOutFields();
 
  private:
-  std::vector<QLabel*> fields_;
-  std::vector<int> widths_;
+  core::StatusFields fields_;
+  std::vector<QLabel*> labels_;
 };
 
 // Records in the object tables. Each owns its widget; a widget already gone
@@ -106,6 +103,7 @@ struct WindowRecord {
 
 struct MenuBarRecord {
   QPointer<QMenuBar> bar;
+  QPointer<QMenu> dropDown;  // the last heading, which items go into
   int window = 0;
 };
 
@@ -125,17 +123,9 @@ struct FontRecord {
   QFont font;
 };
 
-struct KitState {
-  core::ObjectTable<WindowRecord> windows;
-  core::ObjectTable<MenuBarRecord> menuBars;
-  core::ObjectTable<StatusBarRecord> statusBars;
-  core::ObjectTable<EditorRecord> editors;
-  core::ObjectTable<FontRecord> fonts;
-  int currentWindow = -1;
-  QPointer<QMenuBar> currentMenuBar;
-  QPointer<QMenu> currentMenu;
-  QPointer<KitStatusBar> currentStatusBar;
-  int logicalDpiY = 96;
+struct KitState
+    : core::ObjectTables<WindowRecord, MenuBarRecord, StatusBarRecord, EditorRecord, FontRecord> {
+  int logicalDpiY = core::STANDARD_DPI;
 };
 
 KitState& state();

@@ -6,9 +6,7 @@
 namespace kit::qt {
 namespace {
 
-constexpr std::size_t MAX_FIELDS = 256;
-constexpr int MIN_DRAWING_HEIGHT = 18;  // the fields' inner height, borders excluded
-constexpr int BAR_BORDER = 2;           // above and below the fields
+constexpr int BAR_BORDER = 2;  // above and below the fields
 
 }  // namespace
 
@@ -17,35 +15,33 @@ KitStatusBar::KitStatusBar(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Window);
   setFocusPolicy(Qt::NoFocus);
-  const int drawing = std::max(MIN_DRAWING_HEIGHT, fontMetrics().height() + 2);
+  const int drawing = core::statusDrawingHeight(fontMetrics().height() + 2);
   setFixedHeight(drawing + 2 * BAR_BORDER + 2);
 }
 
 bool KitStatusBar::addField(int width) {
-  if (fields_.size() >= MAX_FIELDS) return false;
+  if (!fields_.append(width)) return false;
   auto* field = new QLabel(this);
   field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   field->setTextFormat(Qt::PlainText);
   field->setIndent(2);
   field->show();
-  fields_.push_back(field);
-  widths_.push_back(width);
+  labels_.push_back(field);
   layOutFields();
   return true;
 }
 
 QLabel* KitStatusBar::field(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) return nullptr;
-  return fields_[static_cast<std::size_t>(index)];
+  return fields_.has(index) ? labels_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void KitStatusBar::layOutFields() {
-  // Each field's right edge is the sum of its own and all earlier widths.
   int left = 0;
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    fields_[i]->setGeometry(left, BAR_BORDER, widths_[i], height() - 2 * BAR_BORDER);
-    left += widths_[i];
+  const std::vector<int> edges = fields_.rightEdges();
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    labels_[i]->setGeometry(left, BAR_BORDER, edges[i] - left, height() - 2 * BAR_BORDER);
+    left = edges[i];
   }
 }
 
@@ -65,13 +61,13 @@ NativeHandle attachStatusBar(int statusBar, NativeHandle window) {
   bar->show();
   auto& kitState = qt::state();
   kitState.statusBars.put(statusBar, std::move(record));
-  kitState.currentStatusBar = bar;
+  kitState.makeStatusBarCurrent(statusBar);
   return bar;
 }
 
 int addStatusField(int width) {
-  qt::KitStatusBar* bar = qt::state().currentStatusBar;
-  return bar && bar->addField(width) ? 1 : 0;
+  const qt::StatusBarRecord* record = qt::state().currentStatusBar();
+  return record && record->bar && record->bar->addField(width) ? 1 : 0;
 }
 
 void setStatusFieldText(int statusBar, int field, const Text& text) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <optional>
 
 #include "kit/core/events.h"
 #include "kit/qt/qt_kit.h"
@@ -36,16 +37,15 @@ ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
 }
 
 bool ClientArea::setColour(std::uint32_t colour) {
-  if (hasColour_ && colour_ == colour) return false;
-  hasColour_ = true;
-  colour_ = colour;
+  if (!background_.change(colour)) return false;
   update();
   return true;
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QColor fill = hasColour_ ? colourOf(colour_) : palette().color(QPalette::Window);
+  const std::optional<std::uint32_t> colour = background_.value();
+  const QColor fill = colour ? colourOf(*colour) : palette().color(QPalette::Window);
   // The children paint themselves: fill only what they leave uncovered.
   QRegion uncovered = event->region();
   for (QObject* object : children()) {
@@ -129,6 +129,7 @@ bool KitWindow::event(QEvent* event) {
 
 namespace kit {
 
+// The flags go unread: every Qt window has the one frame that they name.
 NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeight,
                         const Text& caption, std::uint32_t) {
   auto record = std::make_unique<qt::WindowRecord>();
@@ -144,7 +145,7 @@ NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeigh
   widget->move(x, y);
   auto& kitState = qt::state();
   kitState.windows.put(window, std::move(record));
-  kitState.currentWindow = window;
+  kitState.makeWindowCurrent(window);
   widget->show();
   widget->activateWindow();
   widget->raise();

@@ -358,7 +358,7 @@ using namespace win32;
 
 NativeHandle makeEditor(int control, int x, int y, int width, int height) {
   KitState& kit = state();
-  if (!kit.currentWindow) return nullptr;
+  if (!kit.currentWindow()) return nullptr;
   loadEditorLibraries();
   if (!kit.richEditClass) return nullptr;
   QuietEditors quiet;
@@ -366,7 +366,7 @@ NativeHandle makeEditor(int control, int x, int y, int width, int height) {
   auto made = std::make_unique<EditorRecord>();
   made->number = control;
   EditorRecord& editor = kit.editors.put(control, std::move(made));
-  HWND handle = createControl(control, kit.currentWindow->handle.get(),
+  HWND handle = createControl(control, kit.currentWindow()->handle.get(),
                               {x, y, x + width, y + height}, Shown::yes);
   if (!handle) {
     kit.editors.remove(control);

@@ -1,6 +1,6 @@
-// nextEvent: the queue first, else one system message through the active
-// kit window's shortcut table.
-#include "kit/core/events.h"
+// The system's next message, through the active kit window's shortcut
+// table.
+#include "kit/core/shortcuts.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit::win32 {
@@ -8,11 +8,11 @@ namespace {
 
 bool held(int key) { return GetKeyState(key) < 0; }
 
-// Tab alone in a writable rich edit control is the control's: it types a
-// tab character instead of moving the focus.
-bool tabBelongsToEditor(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
-  if (held(VK_CONTROL) || held(VK_SHIFT) || held(VK_MENU)) return false;
+core::Modifiers heldModifiers() { return {held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)}; }
+
+// Whether the control with the focus is a rich edit control that may be
+// written.
+bool writableEditorHasFocus() {
   HWND focus = GetFocus();
   if (!focus) return false;
   wchar_t className[32];
@@ -22,25 +22,29 @@ bool tabBelongsToEditor(const MSG& message) {
   return (GetWindowLongW(focus, GWL_STYLE) & ES_READONLY) == 0;
 }
 
+bool belongsToEditor(const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  const auto key = static_cast<std::uint16_t>(message.wParam);
+  return core::belongsToWritableEditor(key, heldModifiers()) && writableEditorHasFocus();
+}
+
 // True when a shortcut consumed the message.
 bool translateShortcut(MSG& message) {
   HWND active = GetActiveWindow();
   WindowRecord* window = findWindow(active);
   if (!window || !window->accelerators) return false;
-  if (tabBelongsToEditor(message)) return false;
+  if (belongsToEditor(message)) return false;
   return TranslateAcceleratorW(active, window->accelerators.get(), &message) != 0;
 }
 
 }  // namespace
 }  // namespace kit::win32
 
-namespace kit {
+namespace kit::backend {
 
 using namespace win32;
 
-int nextEvent() {
-  core::Event event;
-  if (core::takeEvent(event)) return event.code;
+int handleSystemMessage() {
   MSG message;
   const BOOL got = GetMessageW(&message, nullptr, 0, 0);
   if (got == -1) return 0;
@@ -48,11 +52,7 @@ int nextEvent() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  const int code = static_cast<int>(message.message);
-  // A private message that happens to carry one of the kit's own codes
-  // must not look like one of them.
-  if (code == EVENT_GADGET || code == EVENT_MENU || code == EVENT_CLOSE_WINDOW) return 0;
-  return code;
+  return static_cast<int>(message.message);
 }
 
-}  // namespace kit
+}  // namespace kit::backend

@@ -1,5 +1,6 @@
 // openFont and nativeFontHandle: point sizes converted with the screen's
 // vertical resolution read at kit start.
+#include "kit/core/font_size.h"
 #include "kit/win32/win32_kit.h"
 
 namespace kit {
@@ -9,7 +10,7 @@ using namespace win32;
 int openFont(int font, const Text& face, int points) {
   KitState& kit = state();
   // Negative: the character height, not the cell height.
-  const int height = -MulDiv(points, kit.pixelsPerInchY, 72);
+  const int height = -core::pointsToPixels(points, kit.logicalDpiY);
   HFONT handle =
       CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, wide(face));

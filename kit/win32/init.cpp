@@ -12,12 +12,12 @@ KitState& state() {
 
 namespace {
 
-int readPixelsPerInchY() {
+int readLogicalDpiY() {
   HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-  if (!display) return 96;
+  if (!display) return core::STANDARD_DPI;
   const int dots = GetDeviceCaps(display, LOGPIXELSY);
   DeleteDC(display);
-  return dots > 0 ? dots : 96;
+  return dots > 0 ? dots : core::STANDARD_DPI;
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ int initKit() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   KitState& kit = state();
-  kit.pixelsPerInchY = readPixelsPerInchY();
+  kit.logicalDpiY = readLogicalDpiY();
   // NOTE: LoadIconW gives null while the exe carries no icon group 1; the
   // class then shows the system's default application icon.
   kit.icon.reset(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
@@ -51,21 +51,13 @@ void releaseSharedResources() {
 
 void releaseWindows() {
   win32::KitState& kit = win32::state();
-  // Controls and menus before the window that holds them, so none of them
-  // outlives its parent.
-  kit.editors.clear();
-  kit.statusBars.clear();
-  kit.menuBars.clear();
-  kit.windows.clear();
-  kit.currentWindow = nullptr;
-  kit.currentMenuBar = nullptr;
-  kit.currentStatusBar = nullptr;
+  kit.releaseWindows();
   // NOTE: LoadIconW hands out a shared icon that the system would free with
   // the module; destroying it once no class uses it is harmless.
   kit.icon.reset();
 }
 
-void releaseFonts() { win32::state().fonts.clear(); }
+void releaseFonts() { win32::state().releaseFonts(); }
 
 void releaseState() { win32::state() = win32::KitState{}; }
 

@@ -22,18 +22,18 @@ using namespace win32;
 
 NativeHandle beginMenuBar(int menu, NativeHandle window) {
   KitState& kit = state();
-  if (kit.currentMenuBar == kit.menuBars.find(menu)) kit.currentMenuBar = nullptr;
   HMENU bar = CreateMenu();
   if (!bar) return nullptr;
   auto made = std::make_unique<MenuBarRecord>();
   made->bar.reset(bar);
   made->window = static_cast<HWND>(window);
-  kit.currentMenuBar = &kit.menuBars.put(menu, std::move(made));
+  kit.menuBars.put(menu, std::move(made));
+  kit.makeMenuBarCurrent(menu);
   return bar;
 }
 
 NativeHandle addMenuHeading(const Text& text) {
-  MenuBarRecord* menu = state().currentMenuBar;
+  MenuBarRecord* menu = state().currentMenuBar();
   if (!menu) return nullptr;
   HMENU dropDown = CreatePopupMenu();
   if (!dropDown) return nullptr;
@@ -48,7 +48,7 @@ NativeHandle addMenuHeading(const Text& text) {
 }
 
 int addMenuCommand(int command, const Text& text) {
-  MenuBarRecord* menu = state().currentMenuBar;
+  MenuBarRecord* menu = state().currentMenuBar();
   if (!menu || !menu->dropDown) return 0;
   if (!AppendMenuW(menu->dropDown, MF_STRING, static_cast<UINT_PTR>(command), wide(text))) return 0;
   attach(*menu);
@@ -56,7 +56,7 @@ int addMenuCommand(int command, const Text& text) {
 }
 
 int addMenuSeparator() {
-  MenuBarRecord* menu = state().currentMenuBar;
+  MenuBarRecord* menu = state().currentMenuBar();
   if (!menu || !menu->dropDown) return 0;
   if (!AppendMenuW(menu->dropDown, MF_SEPARATOR, 0, nullptr)) return 0;
   attach(*menu);

@@ -44,9 +44,11 @@ namespace kit {
 
 using namespace win32;
 
+// The kit's flags and result are the system's own.
+static_assert(MESSAGE_OK == MB_OK && MESSAGE_OK_CHOSEN == IDOK);
+
 int showMessage(const Text& title, const Text& text, int flags) {
   ModalScope modal;
-  // flags 0 is MB_OK: one OK button, no icon.
   return MessageBoxW(modal.owner(), wide(text), wide(title), static_cast<UINT>(flags));
 }
 

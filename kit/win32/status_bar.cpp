@@ -5,24 +5,18 @@
 namespace kit::win32 {
 namespace {
 
-constexpr std::size_t MAX_FIELDS = 256;
-constexpr int MIN_DRAWING_HEIGHT = 18;
 constexpr int STATUS_BAR_ID_BASE = 0xE000;  // clear of the program's control numbers
 
-// Right edges: each the sum of its own and all earlier widths. While the
-// window is not maximized, the fields stay clear of the sizing grip's
-// stretch, as wide as the bar is high less 3.
+// The fields' right edges. While the window is not maximized, the fields
+// stay clear of the sizing grip's stretch, as wide as the bar is high less 3.
 void setParts(StatusBarRecord& bar, int clientWidth) {
-  std::vector<int> edges;
-  int edge = 0;
+  std::vector<int> edges = bar.fields.rightEdges();
   RECT barArea{};
   GetWindowRect(bar.handle.get(), &barArea);
   const int grip = IsZoomed(bar.parent) ? 0 : (barArea.bottom - barArea.top) - 3;
   const int limit = clientWidth - grip;
-  for (int width : bar.widths) {
-    edge += width;
-    edges.push_back(limit > 0 && edge > limit ? limit : edge);
-  }
+  for (int& edge : edges)
+    if (limit > 0 && edge > limit) edge = limit;
   SendMessageW(bar.handle.get(), SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
@@ -53,7 +47,6 @@ using namespace win32;
 NativeHandle attachStatusBar(int statusBar, NativeHandle window) {
   KitState& kit = state();
   HWND parent = static_cast<HWND>(window);
-  if (kit.currentStatusBar == kit.statusBars.find(statusBar)) kit.currentStatusBar = nullptr;
   if (!IsWindow(parent)) return nullptr;
   HWND handle = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", parent,
                                     static_cast<UINT>(STATUS_BAR_ID_BASE + statusBar));
@@ -62,18 +55,18 @@ NativeHandle attachStatusBar(int statusBar, NativeHandle window) {
   made->handle.reset(handle);
   made->parent = parent;
   StatusBarRecord& bar = kit.statusBars.put(statusBar, std::move(made));
-  SendMessageW(handle, SB_SETMINHEIGHT, MIN_DRAWING_HEIGHT, 0);
+  // The system's bar grows from there as its font needs.
+  SendMessageW(handle, SB_SETMINHEIGHT, core::MIN_STATUS_DRAWING_HEIGHT, 0);
   RECT client;
   GetClientRect(parent, &client);
   layOut(bar, client.right, client.bottom);
-  kit.currentStatusBar = &bar;
+  kit.makeStatusBarCurrent(statusBar);
   return handle;
 }
 
 int addStatusField(int width) {
-  StatusBarRecord* bar = state().currentStatusBar;
-  if (!bar || bar->widths.size() >= MAX_FIELDS) return 0;
-  bar->widths.push_back(width);
+  StatusBarRecord* bar = state().currentStatusBar();
+  if (!bar || !bar->fields.append(width)) return 0;
   RECT client;
   GetClientRect(bar->parent, &client);
   setParts(*bar, client.right);
@@ -82,7 +75,7 @@ int addStatusField(int width) {
 
 void setStatusFieldText(int statusBar, int field, const Text& text) {
   StatusBarRecord* bar = state().statusBars.find(statusBar);
-  if (!bar || field < 0 || field >= static_cast<int>(bar->widths.size())) return;
+  if (!bar || !bar->fields.has(field)) return;
   SendMessageW(bar->handle.get(), SB_SETTEXTW, static_cast<WPARAM>(field),
                reinterpret_cast<LPARAM>(wide(text)));
 }

@@ -18,8 +18,11 @@
 #include <vector>
 
 #include "kit/backend.h"
-#include "kit/core/objects.h"
+#include "kit/core/colour.h"
+#include "kit/core/font_size.h"
+#include "kit/core/object_tables.h"
 #include "kit/core/shortcuts.h"
+#include "kit/core/status_fields.h"
 
 namespace kit::win32 {
 
@@ -59,9 +62,8 @@ struct WindowRecord {
   std::wstring className;
   core::ShortcutTable shortcuts;
   OwnedAccelerators accelerators;
-  OwnedBrush brush;
-  bool hasColour = false;
-  COLORREF colour = 0;
+  core::BackgroundColour background;
+  OwnedBrush brush;            // null while the background is the system's
   HWND focusMemory = nullptr;  // the control that had the focus at deactivation
   OwnedWindow handle;          // last member: destroyed first
   ~WindowRecord();
@@ -76,7 +78,7 @@ struct MenuBarRecord {
 
 struct StatusBarRecord {
   HWND parent = nullptr;
-  std::vector<int> widths;
+  core::StatusFields fields;
   SIZE lastClientSize{-1, -1};
   OwnedWindow handle;
 };
@@ -107,18 +109,9 @@ struct ThemeApi {
   }
 };
 
-struct KitState {
-  core::ObjectTable<WindowRecord> windows;
-  core::ObjectTable<MenuBarRecord> menuBars;
-  core::ObjectTable<StatusBarRecord> statusBars;
-  core::ObjectTable<EditorRecord> editors;
-  core::ObjectTable<FontRecord> fonts;
-
-  WindowRecord* currentWindow = nullptr;  // controls made now go into it
-  MenuBarRecord* currentMenuBar = nullptr;
-  StatusBarRecord* currentStatusBar = nullptr;
-
-  int pixelsPerInchY = 96;
+struct KitState
+    : core::ObjectTables<WindowRecord, MenuBarRecord, StatusBarRecord, EditorRecord, FontRecord> {
+  int logicalDpiY = core::STANDARD_DPI;
   OwnedIcon icon;
 
   // The compositor question is asked once; -1 until then.

@@ -1,6 +1,7 @@
 // makeWindow, nativeWindowHandle, setCaption, setBackgroundColor, and the
 // main window's procedure.
 #include <cstdio>
+#include <optional>
 
 #include "kit/core/events.h"
 #include "kit/core/shortcuts.h"
@@ -42,10 +43,11 @@ void eraseBackground(const WindowRecord& window, HWND handle, HDC dc) {
   FillRect(dc, &client, window.brush.get());
 }
 
-void moveFocus(HWND handle, bool backward) {
+void moveFocus(HWND handle, core::FocusMove move) {
   HWND focus = GetFocus();
   if (focus == handle || (focus && !IsChild(handle, focus))) focus = nullptr;
-  if (HWND next = GetNextDlgTabItem(handle, focus, backward ? TRUE : FALSE)) SetFocus(next);
+  const BOOL backward = move == core::FocusMove::Previous ? TRUE : FALSE;
+  if (HWND next = GetNextDlgTabItem(handle, focus, backward)) SetFocus(next);
 }
 
 LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -61,8 +63,8 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
       // Menu items (0) and shortcuts (1) carry no control handle.
       if (lParam == 0 && HIWORD(wParam) <= 1) {
         const int command = LOWORD(wParam);
-        if (command == core::FOCUS_NEXT_COMMAND || command == core::FOCUS_PREVIOUS_COMMAND)
-          moveFocus(handle, command == core::FOCUS_PREVIOUS_COMMAND);
+        if (const std::optional<core::FocusMove> move = core::focusMoveOf(command))
+          moveFocus(handle, *move);
         else
           core::postEvent({EVENT_MENU, command, window->number, 0});
         return 0;
@@ -74,7 +76,7 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
       core::postEvent({EVENT_CLOSE_WINDOW, window->number, window->number, 0});
       return 0;
     case WM_ERASEBKGND:
-      if (!window->hasColour) break;
+      if (!window->brush) break;
       eraseBackground(*window, handle, reinterpret_cast<HDC>(wParam));
       return 1;
     case WM_SIZE:
@@ -140,7 +142,6 @@ NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeigh
   wchar_t className[32];
   std::swprintf(className, 32, L"WindowClass_%d", window);
   // A number reused replaces the old window, class included.
-  if (kit.currentWindow == kit.windows.find(window)) kit.currentWindow = nullptr;
   kit.windows.remove(window);
 
   WNDCLASSEXW windowClass{};
@@ -155,6 +156,8 @@ NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeigh
   if (!RegisterClassExW(&windowClass)) return nullptr;
   made->className = className;
 
+  // The kit's flags are window styles; the program's frame is this one.
+  static_assert(WINDOW_SIZABLE_FRAME == WS_OVERLAPPEDWINDOW);
   const DWORD style = flags;
   RECT outer{0, 0, innerWidth, innerHeight};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
@@ -171,7 +174,7 @@ NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeigh
   }
   stored.handle.reset(handle);
   rebuildAccelerators(stored);
-  kit.currentWindow = &stored;
+  kit.makeWindowCurrent(window);
   ShowWindow(handle, SW_SHOWNORMAL);
   return handle;
 }
@@ -188,10 +191,9 @@ void setCaption(int window, const Text& caption) {
 
 void setBackgroundColor(int window, std::uint32_t colour) {
   WindowRecord* found = state().windows.find(window);
-  if (!found || (found->hasColour && found->colour == colour)) return;
+  if (!found || !found->background.change(colour)) return;
   found->brush.reset(CreateSolidBrush(colour));
-  found->hasColour = found->brush != nullptr;
-  found->colour = colour;
+  if (!found->brush) found->background.forget();
   RedrawWindow(found->handle.get(), nullptr, nullptr,
                RDW_ERASE | RDW_INVALIDATE | RDW_INTERNALPAINT);
 }

@@ -1,5 +1,6 @@
 // A window's shortcut table: the two built-in entries, rebinding in place,
-// and matching with exactly the entry's modifiers.
+// and matching with exactly the entry's modifiers; and what the kit does
+// with keys around it: Tab in a writable editor, its own focus commands.
 #include "kit/core/shortcuts.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,46 @@ TEST(ShortcutTable, MatchesExactModifiersOnly) {
   EXPECT_EQ(table.entries().size(), 4u);
   EXPECT_EQ(table.commandFor(0x43, CTRL_SHIFT), 42);
   EXPECT_EQ(table.commandFor(0x43, CTRL), CMD_COPY_ALL);
+}
+
+TEST(KeyHandling, TabAloneBelongsToAWritableEditor) {
+  const struct {
+    std::uint16_t key;
+    Modifiers held;
+    bool editors;
+  } cases[] = {
+      {VK_TAB_KEY, NONE, true},
+      {VK_TAB_KEY, SHIFT, false},  // moves the focus back, from the editor too
+      {VK_TAB_KEY, CTRL, false},
+      {VK_TAB_KEY, {false, false, true}, false},
+      {VK_TAB_KEY, CTRL_SHIFT, false},
+      {0x43, NONE, false},
+      {0x43, CTRL, false},
+      {0x0D, NONE, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(belongsToWritableEditor(c.key, c.held), c.editors)
+        << std::hex << c.key << " shift " << c.held.shift << " control " << c.held.control
+        << " alt " << c.held.alt;
+}
+
+TEST(KeyHandling, OnlyTheKitsFocusCommandsMoveTheFocus) {
+  const struct {
+    int command;
+    std::optional<FocusMove> move;
+  } cases[] = {
+      {FOCUS_NEXT_COMMAND, FocusMove::Next},
+      {FOCUS_PREVIOUS_COMMAND, FocusMove::Previous},
+      {CMD_COPY_ALL, std::nullopt},
+      {0, std::nullopt},
+      {FOCUS_PREVIOUS_COMMAND + 1, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(focusMoveOf(c.command), c.move) << c.command;
+
+  // What the table gives for Tab and Shift+Tab is what moves the focus.
+  const ShortcutTable table;
+  EXPECT_EQ(focusMoveOf(*table.commandFor(VK_TAB_KEY, NONE)), FocusMove::Next);
+  EXPECT_EQ(focusMoveOf(*table.commandFor(VK_TAB_KEY, SHIFT)), FocusMove::Previous);
 }
 
 }  // namespace

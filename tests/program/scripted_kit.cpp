@@ -120,7 +120,7 @@ int bindShortcut(int window, std::int32_t combination, int command) {
 int showMessage(const Text& title, const Text& text, int flags) {
   record("showMessage \"" + scripted::narrow(title) + "\" \"" + scripted::narrow(text) + "\" " +
          std::to_string(flags));
-  return 1;
+  return MESSAGE_OK_CHOSEN;
 }
 
 void releaseKit() {

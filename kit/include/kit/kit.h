@@ -48,8 +48,20 @@ inline constexpr Date NO_DATE = -1;
 inline constexpr Date DATE_MAX = 2147483647;  // 2038-01-19 03:14:07
 inline constexpr int UNIT_YEARS = 0;          // the only unit; others give NO_DATE
 
+// makeWindow flags: a title bar with the system menu and the minimise and
+// maximise buttons, and a border that sizes the window. The value is the
+// Win32 window style of that frame, which the Win32 backend passes to the
+// system as it is; every Qt window has that frame.
+inline constexpr std::uint32_t WINDOW_SIZABLE_FRAME = 0x00CF0000;
+
 // showMessage flag: one OK button, no icon.
 inline constexpr int MESSAGE_OK = 0;
+// showMessage's result: the box was closed, with its OK button, its close
+// button, Return or Escape.
+inline constexpr int MESSAGE_OK_CHOSEN = 1;
+
+// addStatusField: the most fields a status bar holds.
+inline constexpr int STATUS_FIELDS_MAX = 256;
 
 // ------------------------------------------------------- kit and event loop
 
@@ -83,8 +95,8 @@ int bindShortcut(int window, std::int32_t combination, int command);
 
 // Shows a modal message box with one OK button and no icon, owned by the
 // foreground window when it is the program's; the program's other windows
-// take no input meanwhile, and the focus returns afterwards. Returns the
-// code of the button pressed.
+// take no input meanwhile, and the focus returns afterwards. Returns
+// MESSAGE_OK_CHOSEN (Win32: 0 when the box cannot be shown).
 int showMessage(const Text& title, const Text& text, int flags = MESSAGE_OK);
 
 // Destroys every kit object: controls' shared resources, windows with their
@@ -96,8 +108,8 @@ void releaseKit();
 
 // Makes a visible, active top-level window whose client area would be
 // innerWidth x innerHeight without a menu bar, its frame's top-left at
-// (x, y). Controls made afterwards go into it. Returns its handle, null on
-// failure.
+// (x, y), with the frame of the flags (WINDOW_SIZABLE_FRAME). Controls made
+// afterwards go into it. Returns its handle, null on failure.
 NativeHandle makeWindow(int window, int x, int y, int innerWidth, int innerHeight,
                         const Text& caption, std::uint32_t flags);
 
@@ -134,7 +146,8 @@ int addMenuSeparator();
 NativeHandle attachStatusBar(int statusBar, NativeHandle window);
 
 // Appends a field of that width in pixels to the current status bar (at most
-// 256 fields; further appends are ignored). Returns nonzero when appended.
+// STATUS_FIELDS_MAX fields; further appends are ignored). Returns nonzero
+// when appended.
 int addStatusField(int width);
 
 // Shows a text, left-aligned, in a sunken field of a status bar.

@@ -285,7 +285,7 @@ TEST_F(Win32Kit, FocusComesBackWhenTheWindowIsActivatedAgain) {
 
 TEST(Win32KitRelease, ReleaseDestroysWindowClassAndFont) {
   ASSERT_NE(initKit(), 0);
-  makeWindow(MAIN_WINDOW, 100, 100, 300, 200, u"short-lived", 0x00CF0000);
+  makeWindow(MAIN_WINDOW, 100, 100, 300, 200, u"short-lived", WINDOW_SIZABLE_FRAME);
   HWND window = static_cast<HWND>(nativeWindowHandle(MAIN_WINDOW));
   openFont(TEXT_FONT, u"Comic Sans MS", 15);
   HGDIOBJ font = nativeFontHandle(TEXT_FONT);
