@@ -18,4 +18,4 @@ fi
 
 # NOTE: without a window manager Wine waits about two seconds on every
 # top-level window it destroys, so the private display gets one.
-exec python3 "$(dirname "$0")/../tests/accept/x_session.py" --window-manager -- wine "$@"
+exec python3 "$(dirname "$0")/../scripts/display/x_display.py" --window-manager -- wine "$@"

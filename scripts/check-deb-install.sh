@@ -113,7 +113,7 @@ done
 sleep 1
 mkdir -p build
 shot="$PWD/build/ruvo-in-debian-12.png"
-python3 -c 'import sys; sys.path.insert(0, "tests/accept"); from screen_grab import grab_png; grab_png(sys.argv[1], sys.argv[2])' \
+python3 -c 'import sys; sys.path.insert(0, "scripts/display"); from screen_grab import grab_png; grab_png(sys.argv[1], sys.argv[2])' \
   "$display" "$shot"
 echo "    window $window: $(DISPLAY=$display xdotool getwindowname "$window"), screenshot $shot"
 DISPLAY=$display wmctrl -i -c "$window"

@@ -15,7 +15,7 @@ fi
 unset DISPLAY WAYLAND_DISPLAY
 python3 - "$exe" docs/screenshot.png <<'PY'
 import os, shutil, sys, tempfile
-sys.path.insert(0, "tests/accept")
+sys.path[:0] = ["tests/accept", "scripts/display"]
 from linux_driver import LinuxDriver
 from screen_grab import grab_png
 from x_session import XSession

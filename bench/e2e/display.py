@@ -9,10 +9,10 @@ import time
 
 from measures import Capped, Failed
 
-# The X helpers the acceptance tests start their displays with.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "accept"))
-import driver  # noqa: E402
-import x_session  # noqa: E402
+# The X helpers the acceptance tests start their displays with too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "display"))
+import waiting  # noqa: E402
+import x_display  # noqa: E402
 
 
 class Display:
@@ -30,11 +30,11 @@ class Display:
             raise
 
     def _start(self):
-        self.xvfb, self.name = x_session.start_xvfb(1280, 1024)
+        self.xvfb, self.name = x_display.start_xvfb(1280, 1024)
         self.home = tempfile.mkdtemp(prefix="home-", dir=self.work)
-        bus, self.bus_address = x_session.start_session_bus(self.env())
+        bus, self.bus_address = x_display.start_session_bus(self.env())
         self.procs.append(bus)
-        self.procs.append(x_session.start_openbox(self.env()))
+        self.procs.append(x_display.start_openbox(self.env()))
         # The decoy that takes the focus away from the editor.
         probe = self.start_map_probe(10)
         self.procs.append(subprocess.Popen(["xmessage", "-geometry", "300x80+960+900", "focus elsewhere"],
@@ -119,4 +119,4 @@ class Display:
 
     def stop(self):
         for p in reversed(self.procs + [self.xvfb]):
-            driver.stop_process(p)
+            waiting.stop_process(p)

@@ -5,7 +5,7 @@ asked through busctl."""
 import json
 import subprocess
 
-from driver import TIMEOUT
+from waiting import TIMEOUT
 
 # AT-SPI state bits (first word of GetState).
 STATE_ACTIVE = 1 << 1

@@ -30,8 +30,9 @@ import subprocess
 import time
 
 from a11y import STATE_ACTIVE, STATE_FOCUSED, STATE_SHOWING, A11y
-from driver import TIMEOUT, Driver, DriverError, poll, read_line, stop_process
+from driver import Driver
 from screen_grab import grab_rows, png
+from waiting import TIMEOUT, DriverError, poll, read_line, stop_process
 from x_ping import WindowGone, ping
 
 MAIN_CAPTION = "Ruvo - a simple notepad"

@@ -14,11 +14,13 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.abspath(__file__))
+# The display helpers that the scenarios share with the build, bench and scripts.
+sys.path[:0] = [here, os.path.join(here, "..", "..", "scripts", "display")]
 
-from driver import TIMEOUT, poll, stop_process  # noqa: E402
+from waiting import TIMEOUT, poll, stop_process  # noqa: E402
 from wayland_session import WaylandSession  # noqa: E402
-from x_session import start_openbox, start_xvfb  # noqa: E402
+from x_display import start_openbox, start_xvfb  # noqa: E402
 
 CAPTION = "Ruvo - a simple notepad"
 

@@ -13,7 +13,9 @@ import argparse
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.abspath(__file__))
+# The display helpers that the scenarios share with the build, bench and scripts.
+sys.path[:0] = [here, os.path.join(here, "..", "..", "scripts", "display")]
 
 import runner  # noqa: E402
 from linux_driver import LinuxDriver  # noqa: E402

@@ -8,7 +8,7 @@ runners turn each function into one test, named after it.
 
 import os
 
-from driver import TIMEOUT, DriverError
+from waiting import TIMEOUT, DriverError
 
 CAPTION = "Ruvo - a simple notepad"
 HELP_TEXT = (

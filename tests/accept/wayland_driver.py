@@ -32,9 +32,9 @@ import signal
 import subprocess
 
 from a11y import STATE_ACTIVE
-from driver import TIMEOUT, DriverError, poll, stop_process
 from linux_driver import MAIN_CAPTION, LinuxDriver, ProgramEnded
 from screen_grab import png
+from waiting import TIMEOUT, DriverError, poll, stop_process
 from wayland_session import MARGIN
 
 # Text forms, most precise first, as programs offer them on Wayland.

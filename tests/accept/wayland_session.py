@@ -17,9 +17,10 @@ import shutil
 import subprocess
 import tempfile
 
-from driver import TIMEOUT, DriverError, mount_full_disk, poll, stop_process, unmount_full_disk
+from driver import mount_full_disk, unmount_full_disk
+from waiting import TIMEOUT, DriverError, poll, stop_process
 from weston import ProtocolLog, scene, start_weston
-from x_session import start_session_bus, start_xvfb
+from x_display import start_session_bus, start_xvfb
 
 # The X screen is larger than weston's window by this much at the right and
 # the bottom: the pointer can leave weston's screen there.

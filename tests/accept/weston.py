@@ -15,8 +15,8 @@ import re
 import subprocess
 import time
 
-from driver import TIMEOUT, DriverError, poll, stop_process
-from x_session import end_with_parent
+from waiting import TIMEOUT, DriverError, poll, stop_process
+from x_display import end_with_parent
 
 _VIEW = re.compile(r"^\tView \d+ \(role (?P<role>[^,]*), PID (?P<pid>-?\d+), surface ID (?P<surface>\d+), "
                    r"(?P<label>.*), 0x[0-9a-f]+\):$")

@@ -21,10 +21,10 @@ import os
 import subprocess
 import time
 
-from driver import (TIMEOUT, Driver, DriverError, mount_full_disk, poll, read_line, stop_process,
-                    unmount_full_disk)
+from driver import Driver, mount_full_disk, unmount_full_disk
+from waiting import TIMEOUT, DriverError, poll, read_line, stop_process
+from x_display import start_openbox, start_xvfb
 from x_ping import WindowGone, ping
-from x_session import start_openbox, start_xvfb
 
 # The first start of a prefix runs wineboot, which takes a while.
 PREFIX_TIMEOUT = 180.0

@@ -1,91 +1,16 @@
-#!/usr/bin/env python3
-"""Private X displays, started the one way that every test, script and
-benchmark uses, and the X session that the Linux scenarios run in.
+"""The X session that the Linux scenarios run in: a private display with
+openbox, a session bus that carries the accessibility bus, and a full disk
+to save to."""
 
-    x_session.py [--screen WIDTHxHEIGHT] [--window-manager] -- COMMAND [ARG...]
-
-runs COMMAND on an Xvfb display of its own, with openbox managing it when
-asked, and ends both when COMMAND ends or when this process is stopped. Its
-exit status is COMMAND's, or 128 plus the number of the signal that stopped
-it.
-
-Xvfb picks a free display number itself and reports it through -displayfd,
-so parallel runs never race for one.
-"""
-
-import argparse
-import ctypes
 import json
 import os
 import shutil
-import signal
 import subprocess
-import sys
 import tempfile
 
-from driver import TIMEOUT, DriverError, mount_full_disk, read_line, stop_process, unmount_full_disk
-from x_ping import window_manager_answers
-
-_PR_SET_PDEATHSIG = 1
-_prctl = ctypes.CDLL(None).prctl
-
-
-def end_with_parent():
-    """Runs in a child before exec: the kernel ends it with SIGTERM when the
-    process that started it goes, even by SIGKILL."""
-    _prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
-
-
-def start_xvfb(width, height, die_with_parent=False):
-    """A private X server on a free display: (process, ":N").
-
-    die_with_parent: the server ends with the calling process. Only for a
-    caller whose thread lives as long as the display (the kernel ties the
-    signal to the thread that started the server)."""
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        preexec_fn=end_with_parent if die_with_parent else None)
-    os.close(write_fd)
-    try:
-        number = read_line(read_fd, TIMEOUT, "Xvfb to report its display number")
-    except DriverError:
-        stop_process(xvfb)
-        raise
-    finally:
-        os.close(read_fd)
-    if not number.isdigit():
-        stop_process(xvfb)
-        raise DriverError("Xvfb reported %r as its display number" % number)
-    return xvfb, ":" + number
-
-
-def start_session_bus(env):
-    """A private D-Bus session bus; returns its process and its address."""
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
-                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    return bus, read_line(bus.stdout.fileno(), TIMEOUT, "the session bus to start")
-
-
-def start_openbox(env, die_with_parent=False):
-    """openbox on the display that env names, once it manages windows."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          preexec_fn=end_with_parent if die_with_parent else None)
-
-    # NOTE: openbox claims the root window early in its start-up and goes on
-    # setting up; a window mapped in between may wait unmanaged until some
-    # other event arrives, so wait until its event loop answers.
-    try:
-        if wm.poll() is not None:
-            raise DriverError("openbox ended at start with exit code %s" % wm.returncode)
-        window_manager_answers(env["DISPLAY"], TIMEOUT, "openbox to manage the display")
-    except BaseException:
-        stop_process(wm)
-        raise
-    return wm
+from driver import mount_full_disk, unmount_full_disk
+from waiting import TIMEOUT, DriverError, stop_process
+from x_display import start_openbox, start_session_bus, start_xvfb
 
 
 class XSession:
@@ -145,56 +70,3 @@ class XSession:
         unmount_full_disk(self.full_folder)
         self.full_folder = None
         shutil.rmtree(self.home, ignore_errors=True)
-
-
-class _Stopped(Exception):
-    def __init__(self, signum):
-        super().__init__(signum)
-        self.signum = signum
-
-
-def _stop(signum, _frame):
-    raise _Stopped(signum)
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--screen", default="1280x1024", help="WIDTHxHEIGHT (default 1280x1024)")
-    parser.add_argument("--window-manager", action="store_true", help="run openbox on the display")
-    parser.add_argument("command", nargs=argparse.REMAINDER, help="-- COMMAND [ARG...]")
-    args = parser.parse_args()
-    command = args.command[1:] if args.command[:1] == ["--"] else args.command
-    if not command:
-        parser.error("no command given")
-    width, height = (int(n) for n in args.screen.split("x"))
-
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(signum, _stop)
-    xvfb = wm = child = None
-    status = 1
-    try:
-        xvfb, display = start_xvfb(width, height, die_with_parent=True)
-        env = dict(os.environ, DISPLAY=display)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("XAUTHORITY", None)
-        if args.window_manager:
-            wm = start_openbox(env, die_with_parent=True)
-        child = subprocess.Popen(command, env=env, preexec_fn=end_with_parent)
-        status = child.wait()
-        if status < 0:
-            status = 128 - status
-    except _Stopped as stopped:
-        status = 128 + stopped.signum
-    except DriverError as error:
-        print("x_session.py: %s" % error, file=sys.stderr)
-    finally:
-        # A second signal while cleaning up must not leave anything behind.
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(signum, signal.SIG_IGN)
-        for proc in (child, wm, xvfb):
-            stop_process(proc)
-    return status
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -22,10 +22,11 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accept"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(here, "..", "accept"), os.path.join(here, "..", "..", "scripts", "display")]
 
-from driver import poll, stop_process  # noqa: E402
-from x_session import start_openbox, start_xvfb  # noqa: E402
+from waiting import poll, stop_process  # noqa: E402
+from x_display import start_openbox, start_xvfb  # noqa: E402
 
 ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 CAPTION = "Ruvo - a simple notepad"

@@ -23,10 +23,11 @@ import tempfile
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accept"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(here, "..", "accept"), os.path.join(here, "..", "..", "scripts", "display")]
 
-from driver import DriverError, poll, stop_process  # noqa: E402
-from x_session import start_openbox, start_xvfb  # noqa: E402
+from waiting import DriverError, poll, stop_process  # noqa: E402
+from x_display import start_openbox, start_xvfb  # noqa: E402
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ruvo"
 CAPTION = "Ruvo - a simple notepad"

@@ -22,7 +22,7 @@ import random
 import select
 import time
 
-from driver import DriverError
+from waiting import DriverError
 
 _DESTROY_NOTIFY = 17
 _PROPERTY_NOTIFY = 28

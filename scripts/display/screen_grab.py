@@ -6,7 +6,7 @@ import ctypes.util
 import struct
 import zlib
 
-from driver import DriverError
+from waiting import DriverError
 
 
 class _XImage(ctypes.Structure):
