@@ -162,6 +162,13 @@ bool wineTakesInParts(std::u16string_view text);
 std::size_t wineNextPartEnd(std::u16string_view text, std::size_t from);
 bool wineEmptiesSlowly(HWND control);
 
+// The themed frame around an editor control (editor_frame.cpp): the theme
+// functions and whether visual styles are in use, loaded with the first
+// editor; a control framed, and its own procedure given back before it goes.
+void loadEditorTheme();
+void frameEditor(HWND control);
+void unframeEditor(HWND control);
+
 // Window procedure pieces kept by their own files.
 void relayStatusBars(HWND parent, int clientWidth, int clientHeight);
 void rebuildAccelerators(WindowRecord& window);
