@@ -4,16 +4,21 @@
 // window uses per second while the caret blinks. Runs on a display of its own:
 //
 //   cmake --preset bench && cmake --build --preset bench --target qt_editor_bench
-//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle|file=PATH]...
+//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle|file=PATH|pause=S|keys=N]...
 //
 // file=PATH reads PATH as the program's Open does and shows it, timing the
-// read and the rest apart.
+// read and the rest apart, with the page faults each took and the process's
+// peak memory after. pause=S waits S seconds: memory given back a few
+// seconds earlier may by then be the host's again (see docs/performance.md),
+// so `file=P pause=5 file=P` times an open on memory that must be made anew.
+#include <sys/resource.h>
 #include <time.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +36,8 @@ using kit::qt::KitEditor;
 
 constexpr std::size_t SINGLE_LINE_UNITS = 10 * 1000 * 1000;
 constexpr std::size_t MANY_LINES_UNITS = 64 * 1000 * 1000;
-constexpr int KEYS = 5;
+// Keys typed in each place; keys=N changes it for the runs after it.
+int keyCount = 5;
 constexpr int IDLE_MILLISECONDS = 4000;
 
 // Prose without line breaks: words of a few letters between spaces.
@@ -52,6 +58,19 @@ kit::Text manyLines() {
   text.reserve(MANY_LINES_UNITS + length);
   while (text.size() < MANY_LINES_UNITS) text.append(line, length);
   return text;
+}
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The process's peak resident memory so far, in MB.
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1000.0;
 }
 
 double processorMilliseconds() {
@@ -98,13 +117,20 @@ double setAndShow(KitEditor& editor, const kit::Text& text) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// Paints what a key changed, as the program's loop would: the widget asks
+// for its own repaint of what it invalidated.
+void paintChanges() {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
 std::vector<double> typeKeys(KitEditor& editor) {
   std::vector<double> times;
-  for (int key = 0; key < KEYS; ++key) {
+  for (int key = 0; key < keyCount; ++key) {
     QElapsedTimer timer;
     timer.start();
-    QTest::keyClick(&editor, static_cast<char>('a' + key));
-    show(editor);
+    QTest::keyClick(&editor, static_cast<char>('a' + key % 26));
+    paintChanges();
     times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   return times;
@@ -164,6 +190,7 @@ void file(const char* path) {
   KitEditor& editor = freshEditor();
   constexpr int SLOT = 1;
   QElapsedTimer timer;
+  long faults = minorFaults();
   timer.start();
   kit::Text name;
   for (const char* p = path; *p; ++p) name += static_cast<char16_t>(static_cast<unsigned char>(*p));
@@ -174,18 +201,28 @@ void file(const char* path) {
   kit::Text text = kit::readAllText(SLOT, kit::READ_TO_END);
   kit::releaseFile(SLOT);
   const double read = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  const long readFaults = minorFaults() - faults;
+  faults = minorFaults();
   timer.restart();
   kit::setControlText(ruvo::EDITOR_GADGET, std::move(text));
   const double set = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  const long setFaults = minorFaults() - faults;
   timer.restart();
   show(editor);
-  std::printf("%s: read in %.0f ms, set in %.0f ms, shown in %.0f ms\n", path, read, set,
-              static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  std::printf(
+      "%s: read in %.0f ms (%ld faults), set in %.0f ms (%ld faults), shown in %.0f ms, "
+      "peak %.0f MB\n",
+      path, read, readFaults, set, setFaults, static_cast<double>(timer.nsecsElapsed()) / 1e6,
+      peakMegabytes());
 }
 
 void run(const char* name) {
   if (std::strncmp(name, "file=", 5) == 0)
     file(name + 5);
+  else if (std::strncmp(name, "pause=", 6) == 0)
+    pump(std::atoi(name + 6) * 1000);
+  else if (std::strncmp(name, "keys=", 5) == 0)
+    keyCount = std::max(1, std::atoi(name + 5));
   else if (std::strcmp(name, "single") == 0)
     single();
   else if (std::strcmp(name, "many") == 0)
