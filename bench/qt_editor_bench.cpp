@@ -1,10 +1,11 @@
 // The Qt editor with texts that are large in two ways: a 10 MB single line
-// and a 64 MB text of short lines. Prints how long the text takes to be shown,
-// how long typed keys take to be shown, and the processor time the idle
-// window uses per second while the caret blinks. Runs on a display of its own:
+// (and a 1 MB one of CJK) and a 64 MB text of short lines. Prints how long the text takes to be
+// shown, how long typed keys take to be shown, and the processor time the idle window uses per
+// second while the caret blinks. Runs on a display of its own:
 //
 //   cmake --preset bench && cmake --build --preset bench --target qt_editor_bench
-//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle|file=PATH|pause=S|keys=N]...
+//   xvfb-run -a build/bench/bench/qt_editor_bench
+//   [single|cjk|many|idle|file=PATH|pause=S|keys=N]...
 //
 // file=PATH reads PATH as the program's Open does and shows it, timing the
 // read and the rest apart, with the page faults each took and the process's
@@ -36,6 +37,7 @@ using kit::qt::KitEditor;
 
 constexpr std::size_t SINGLE_LINE_UNITS = 10 * 1000 * 1000;
 constexpr std::size_t MANY_LINES_UNITS = 64 * 1000 * 1000;
+constexpr std::size_t CJK_LINE_UNITS = 1000 * 1000 / 3;
 // Keys typed in each place; keys=N changes it for the runs after it.
 int keyCount = 5;
 constexpr int IDLE_MILLISECONDS = 4000;
@@ -47,6 +49,18 @@ kit::Text singleLine() {
   kit::Text text;
   text.reserve(SINGLE_LINE_UNITS + length);
   while (text.size() < SINGLE_LINE_UNITS) text.append(words, length);
+  return text;
+}
+
+// A line of Japanese and Chinese, as the end-to-end bench's CJK line.
+kit::Text cjkLine() {
+  const char16_t* sentence =
+      u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3068\u4E2D\u6587\u7684\u6587\u5B57"
+      u"\u304C\u6DF7\u5728\u3057\u3066\u8868\u793A\u3055\u308C\u308B\u4E00\u884C\u3067\u3059"
+      u"\u3002";
+  const std::size_t length = std::char_traits<char16_t>::length(sentence);
+  kit::Text text;
+  while (text.size() < CJK_LINE_UNITS) text.append(sentence, length);
   return text;
 }
 
@@ -157,6 +171,13 @@ void single() {
   printKeys("10 MB single line, at the end:", typeKeys(editor));
 }
 
+void cjk() {
+  KitEditor& editor = freshEditor();
+  const kit::Text text = cjkLine();
+  std::printf("1 MB line of CJK: shown in %.0f ms\n", setAndShow(editor, text));
+  printKeys("1 MB line of CJK, at the start:", typeKeys(editor));
+}
+
 void many() {
   KitEditor& editor = freshEditor();
   const kit::Text text = manyLines();
@@ -227,6 +248,8 @@ void run(const char* name) {
     single();
   else if (std::strcmp(name, "many") == 0)
     many();
+  else if (std::strcmp(name, "cjk") == 0)
+    cjk();
   else if (std::strcmp(name, "idle") == 0)
     idle();
   else
@@ -239,7 +262,7 @@ void run(const char* name) {
 int main(int argc, char** argv) {
   if (!kit::initKit()) return 1;
   if (argc < 2) {
-    for (const char* name : {"single", "many", "idle"}) run(name);
+    for (const char* name : {"single", "cjk", "many", "idle"}) run(name);
   }
   for (int i = 1; i < argc; ++i) run(argv[i]);
   kit::releaseKit();
