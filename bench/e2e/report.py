@@ -195,6 +195,9 @@ def chart(data, keys, path):
     peak memory, per file and editor."""
     files = [("10MB", "10 MB"), ("100MB", "100 MB"), ("100MB-utf8", "100 MB UTF-8"),
              ("10MB-line", "10 MB line"), ("100MB-line", "100 MB line"), ("1GB", "1 GB")]
+    if not any(data[k].get("open:" + fkey) for k in keys for fkey, _ in files):
+        print("no opens to chart (a run of --repeat or without the open phase)")
+        return
 
     def open_cell(vals):
         good = [v for v in vals if isinstance(v, (int, float))]
