@@ -21,7 +21,6 @@
 #include "kit/core/utf8_codec.h"
 #include "kit/core/widget_utf8.h"
 #include "kit/kit.h"
-#include "kit/os/memory_hints.h"
 
 // releaseKit's steps. The core's releaseKit (kit/core/release.cpp) takes
 // them in this order, and releases the open files and the queued events

@@ -311,6 +311,8 @@ void placePart(Part& part, char* const out, bool movable) {
 
 Sharing sharingForWidgetText() { return sharingForProcessors(LEAST_PART_UNITS); }
 
+std::size_t leastMovableForWidgetText() { return os::leastMovableBuffer(); }
+
 WidgetText writeWidgetUtf8(Text text, const Sharing& sharing, std::size_t leastMovable,
                            const std::function<char*(std::size_t bytes)>& room) {
   std::vector<Part> parts = partsOf(text, sharing);

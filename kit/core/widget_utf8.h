@@ -36,8 +36,11 @@ struct WidgetText {
 WidgetText writeWidgetUtf8(Text text, const Sharing& sharing, std::size_t leastMovable,
                            const std::function<char*(std::size_t bytes)>& room);
 
-// What the editor uses: parts of a few megabytes.
+// What the editor uses: parts of a few megabytes, and pages handed over
+// where the text's memory and the widget's buffer are blocks that the C
+// library maps on their own (kit/os/page_moves.h).
 Sharing sharingForWidgetText();
+std::size_t leastMovableForWidgetText();
 
 // The text of the widget's bytes: every line break, whatever its form, as
 // CR LF; a zero byte is a character like any other.

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "kit/core/widget_utf8.h"
-#include "kit/os/page_moves.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {
@@ -75,7 +74,7 @@ void KitEditor::fillDocument(Text text) {
   // bytes that are already in place without copying them.
   char* buffer = nullptr;
   const core::WidgetText made = core::writeWidgetUtf8(
-      std::move(text), core::sharingForWidgetText(), os::leastMovableBuffer(),
+      std::move(text), core::sharingForWidgetText(), core::leastMovableForWidgetText(),
       [&](std::size_t size) {
         SendScintilla(SCI_ALLOCATE, static_cast<long>(size + 1 + TYPING_ROOM_BYTES));
         if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK) throw std::bad_alloc();
