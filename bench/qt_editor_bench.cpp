@@ -1,20 +1,27 @@
 // The Qt editor with texts that are large in two ways: a 10 MB single line
-// and a 64 MB text of short lines, and single lines of 1 and 10 MB that mix
-// Latin with Hebrew and Arabic. Prints how long the text takes to be shown,
-// how long typed keys take to be shown, and the processor time the idle
-// window uses per second while the caret blinks. Runs on a display of its own:
+// (and a 1 MB one of CJK) and a 64 MB text of short lines, and single lines
+// of 1 and 10 MB that mix Latin with Hebrew and Arabic. Prints how long the
+// text takes to be shown, how long typed keys take to be shown, and the
+// processor time the idle window uses per second while the caret blinks.
+// Runs on a display of its own:
 //
 //   cmake --preset bench && cmake --build --preset bench --target qt_editor_bench
-//   xvfb-run -a build/bench/bench/qt_editor_bench [single|many|idle|bidi|file=PATH]...
+//   xvfb-run -a build/bench/bench/qt_editor_bench
+//   [single|cjk|many|idle|bidi|file=PATH|pause=S|keys=N]...
 //
 // file=PATH reads PATH as the program's Open does and shows it, timing the
-// read and the rest apart.
+// read and the rest apart, with the page faults each took and the process's
+// peak memory after. pause=S waits S seconds: memory given back a few
+// seconds earlier may by then be the host's again (see docs/performance.md),
+// so `file=P pause=5 file=P` times an open on memory that must be made anew.
+#include <sys/resource.h>
 #include <time.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +39,9 @@ using kit::qt::KitEditor;
 
 constexpr std::size_t SINGLE_LINE_UNITS = 10 * 1000 * 1000;
 constexpr std::size_t MANY_LINES_UNITS = 64 * 1000 * 1000;
-constexpr int KEYS = 5;
+constexpr std::size_t CJK_LINE_UNITS = 1000 * 1000 / 3;
+// Keys typed in each place; keys=N changes it for the runs after it.
+int keyCount = 5;
 constexpr int IDLE_MILLISECONDS = 4000;
 
 // Prose without line breaks: words of a few letters between spaces.
@@ -58,6 +67,18 @@ kit::Text bothWaysLine(std::size_t units) {
   return text;
 }
 
+// A line of Japanese and Chinese, as the end-to-end bench's CJK line.
+kit::Text cjkLine() {
+  const char16_t* sentence =
+      u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3068\u4E2D\u6587\u7684\u6587\u5B57"
+      u"\u304C\u6DF7\u5728\u3057\u3066\u8868\u793A\u3055\u308C\u308B\u4E00\u884C\u3067\u3059"
+      u"\u3002";
+  const std::size_t length = std::char_traits<char16_t>::length(sentence);
+  kit::Text text;
+  while (text.size() < CJK_LINE_UNITS) text.append(sentence, length);
+  return text;
+}
+
 kit::Text manyLines() {
   const char16_t* line =
       u"The quick brown fox jumps over the lazy dog, 0123456789 times a day.\r\n";
@@ -66,6 +87,19 @@ kit::Text manyLines() {
   text.reserve(MANY_LINES_UNITS + length);
   while (text.size() < MANY_LINES_UNITS) text.append(line, length);
   return text;
+}
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The process's peak resident memory so far, in MB.
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1000.0;
 }
 
 double processorMilliseconds() {
@@ -112,13 +146,20 @@ double setAndShow(KitEditor& editor, const kit::Text& text) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// Paints what a key changed, as the program's loop would: the widget asks
+// for its own repaint of what it invalidated.
+void paintChanges() {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
 std::vector<double> typeKeys(KitEditor& editor) {
   std::vector<double> times;
-  for (int key = 0; key < KEYS; ++key) {
+  for (int key = 0; key < keyCount; ++key) {
     QElapsedTimer timer;
     timer.start();
-    QTest::keyClick(&editor, static_cast<char>('a' + key));
-    show(editor);
+    QTest::keyClick(&editor, static_cast<char>('a' + key % 26));
+    paintChanges();
     times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   return times;
@@ -170,6 +211,13 @@ void bidi() {
   }
 }
 
+void cjk() {
+  KitEditor& editor = freshEditor();
+  const kit::Text text = cjkLine();
+  std::printf("1 MB line of CJK: shown in %.0f ms\n", setAndShow(editor, text));
+  printKeys("1 MB line of CJK, at the start:", typeKeys(editor));
+}
+
 void many() {
   KitEditor& editor = freshEditor();
   const kit::Text text = manyLines();
@@ -203,6 +251,7 @@ void file(const char* path) {
   KitEditor& editor = freshEditor();
   constexpr int SLOT = 1;
   QElapsedTimer timer;
+  long faults = minorFaults();
   timer.start();
   kit::Text name;
   for (const char* p = path; *p; ++p) name += static_cast<char16_t>(static_cast<unsigned char>(*p));
@@ -213,22 +262,34 @@ void file(const char* path) {
   kit::Text text = kit::readAllText(SLOT, kit::READ_TO_END);
   kit::releaseFile(SLOT);
   const double read = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  const long readFaults = minorFaults() - faults;
+  faults = minorFaults();
   timer.restart();
   kit::setControlText(ruvo::EDITOR_GADGET, std::move(text));
   const double set = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  const long setFaults = minorFaults() - faults;
   timer.restart();
   show(editor);
-  std::printf("%s: read in %.0f ms, set in %.0f ms, shown in %.0f ms\n", path, read, set,
-              static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  std::printf(
+      "%s: read in %.0f ms (%ld faults), set in %.0f ms (%ld faults), shown in %.0f ms, "
+      "peak %.0f MB\n",
+      path, read, readFaults, set, setFaults, static_cast<double>(timer.nsecsElapsed()) / 1e6,
+      peakMegabytes());
 }
 
 void run(const char* name) {
   if (std::strncmp(name, "file=", 5) == 0)
     file(name + 5);
+  else if (std::strncmp(name, "pause=", 6) == 0)
+    pump(std::atoi(name + 6) * 1000);
+  else if (std::strncmp(name, "keys=", 5) == 0)
+    keyCount = std::max(1, std::atoi(name + 5));
   else if (std::strcmp(name, "single") == 0)
     single();
   else if (std::strcmp(name, "many") == 0)
     many();
+  else if (std::strcmp(name, "cjk") == 0)
+    cjk();
   else if (std::strcmp(name, "idle") == 0)
     idle();
   else if (std::strcmp(name, "bidi") == 0)
@@ -243,7 +304,7 @@ void run(const char* name) {
 int main(int argc, char** argv) {
   if (!kit::initKit()) return 1;
   if (argc < 2) {
-    for (const char* name : {"single", "many", "idle"}) run(name);
+    for (const char* name : {"single", "cjk", "many", "idle"}) run(name);
   }
   for (int i = 1; i < argc; ++i) run(argv[i]);
   kit::releaseKit();

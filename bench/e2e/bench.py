@@ -19,7 +19,14 @@ editor and each run:
   typing     key press to the character on screen (xprobe type) at the end
              of a 64 MB text and of a 10 MB single line, and at the start
              of a 1 MB single line, a 1 MB single line of CJK text and a
-             100 MB single line
+             100 MB single line, Ruvo in its own face (Comic Neue where the
+             face it asks for is not installed)
+  repeat     with --repeat N, Ruvo opens each file N times in one process,
+             each open replacing the text of the one before (peers, which
+             take their file when started, are left out)
+
+Each run notes the machine's load and free and cached memory at its start,
+and the results the transparent huge page mode.
 
 "Idle again" means the CPU time of the editor, of the X server (which draws
 what the editor sends) and of wineserver under Wine grew by at most
@@ -40,11 +47,12 @@ import sys
 import tempfile
 import threading
 
+import machine
 from display import Display
 from documents import make_files
 from editors import Ruvo, editors
 from measures import Capped, Failed
-from phases import phase_open, phase_startup, phase_typing
+from phases import phase_open, phase_repeat, phase_startup, phase_typing
 
 DISPLAY_LOCK = threading.Lock()
 
@@ -77,8 +85,25 @@ def run_editor(key, args, files, out, lane):
                     ed.close()
                 log("run %d start-up %s" % (run + 1, {k: results.get(k, [None])[-1] for k in
                                                       ("startup", "rss_kb", "idle_unfocused", "idle_caret")}))
+        if args.repeat and ed.takes_path and "open" in phases:
+            log("repeat: Ruvo only; opens left out")
         for fkey in ("10MB", "100MB", "100MB-utf8", "10MB-line", "100MB-line", "1GB"):
             if "open" not in phases or fkey not in args.files.split(","):
+                continue
+            if args.repeat:
+                if ed.takes_path:
+                    continue
+                for run in range(args.runs):
+                    try:
+                        phase_repeat(ed, fkey, files[fkey], args.repeat, results)
+                        log("repeat %s run %d: %s" % (fkey, run + 1, ", ".join(
+                            "%.2f s" % t for t in results["repeat:" + fkey][-1])))
+                    except Capped:
+                        log("repeat %s: over the cap" % fkey)
+                        break
+                    except Failed as e:
+                        log("repeat %s: %s" % (fkey, e))
+                        results.setdefault("repeat:" + fkey, []).append(["fail"])
                 continue
             for run in range(args.runs):
                 save_to = size = None
@@ -144,6 +169,8 @@ def main():
                     help="which files to open")
     ap.add_argument("--typing", default="64MB,1MB-line,10MB-line-end,1MB-cjk-line,100MB-line",
                     help="which texts to type into")
+    ap.add_argument("--repeat", type=int, default=0,
+                    help="open each file this many times in one process (Ruvo only), instead of once per process")
     args = ap.parse_args()
     args.work = tempfile.mkdtemp(prefix="ruvo-e2e-", dir=args.work)
     try:
@@ -151,6 +178,7 @@ def main():
         files = make_files(args.work)
         keys = args.only.split(",")
         os.makedirs(args.out, exist_ok=True)
+        machine.at_start(args.out)
         pending = list(enumerate(keys))
         lock = threading.Lock()
 
@@ -170,6 +198,7 @@ def main():
             t.start()
         for t in threads:
             t.join()
+        machine.at_end(args.out)
     finally:
         shutil.rmtree(args.work, ignore_errors=True)
 

@@ -1,10 +1,12 @@
 """The bench's phases, each over one editor: start-up and idle time, opening
-(and saving) a file, and typing into a large text."""
+(and saving) a file, the same file opened several times in one process, and
+typing into a large text. Each run notes the machine's state at its start."""
 
 import os
 import statistics
 import time
 
+import machine
 from documents import warm
 from measures import Capped, Failed, MemoryCapped, status_kb
 
@@ -30,6 +32,7 @@ def phase_startup(ed, results):
 
 def phase_open(ed, key, path, results, save_to=None, size=None):
     warm(path)
+    results.setdefault("state:open:" + key, []).append(machine.state())
     try:
         took, peak = ed.open_file(path)
         results.setdefault("open:" + key, []).append(took)
@@ -56,8 +59,29 @@ def phase_open(ed, key, path, results, save_to=None, size=None):
         ed.close()
 
 
+def phase_repeat(ed, key, path, count, results):
+    """One process opens the file count times in a row (each open replaces
+    the text of the one before): the figures of a run are its opens in
+    order."""
+    warm(path)
+    results.setdefault("state:repeat:" + key, []).append(machine.state())
+    times = []
+    try:
+        for _ in range(count):
+            took, peak = ed.open_file(path)
+            times.append(took)
+        results.setdefault("repeat:" + key, []).append(times)
+        results.setdefault("repeat-peak:" + key, []).append(peak)
+    except Capped:
+        results.setdefault("repeat:" + key, []).append(times + [None])
+        raise
+    finally:
+        ed.close()
+
+
 def phase_typing(ed, key, path, at_end, results):
     warm(path)
+    results.setdefault("state:type:" + key, []).append(machine.state())
     try:
         ed.open_file(path)
         if at_end:

@@ -3,10 +3,14 @@
 
   report.py RESULTS_FOLDER TABLE.md CHART.png
 
-Each cell is the median of the runs with the range of the runs in brackets;
-the ratio column after a measure divides the editor's median by Ruvo's on
-the same system (the Linux build for Linux peers, the exe under Wine for
-Wine's notepad). A run that hit the cap shows as "> 120 s".
+Each cell is the median of the runs with the range of the runs in brackets
+and their spread (the slowest over the fastest); the ratio after a measure
+divides the editor's median by Ruvo's on the same system (the Linux build
+for Linux peers, the exe under Wine for Wine's notepad). A run that hit the
+cap shows as "> 120 s". Above the table: the machine's huge page mode, the
+face Ruvo draws in, and its state at the start and the end; below it, each
+of Ruvo's runs with the machine's state at its start, and the opens of
+--repeat in order.
 """
 
 import json
@@ -15,6 +19,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import machine  # noqa: E402
 
 ORDER = ["ruvo", "featherpad", "l3afpad", "mousepad", "geany", "ruvo-wine", "wine-notepad"]
 CAP = 120.0
@@ -76,7 +83,8 @@ def cell(values, kind):
     med = statistics.median(values)
     if len(values) == 1:
         return fmt(med, kind), med
-    return "%s (%s–%s)" % (fmt(med, kind), fmt(min(values), kind), fmt(max(values), kind)), med
+    spread = ", ×%.2f" % (max(values) / min(values)) if kind in ("s", "ms") and min(values) > 0 else ""
+    return "%s (%s–%s%s)" % (fmt(med, kind), fmt(min(values), kind), fmt(max(values), kind), spread), med
 
 
 def main():
@@ -106,7 +114,7 @@ def main():
             cells.append(text)
         lines.append("| %s | %s |" % (label, " | ".join(cells)))
     runs = max((len(v) for d in data.values() for v in d.values() if isinstance(v, list)), default=0)
-    table = "\n".join(lines) + "\n"
+    table = "\n".join(header(folder) + [""] + lines + runs_of_ruvo(data) + repeats(data)) + "\n"
     with open(table_path, "w") as f:
         f.write(table)
     print(table)
@@ -114,11 +122,82 @@ def main():
     chart(data, keys, chart_path)
 
 
+def header(folder):
+    try:
+        with open(os.path.join(folder, "machine.json")) as f:
+            info = json.load(f)
+    except (OSError, ValueError):
+        return []
+    out = ["Machine: %s processors, transparent huge pages %s (defrag %s); Ruvo's face %s." % (
+        info.get("nproc", "?"), info.get("thp", "?"), info.get("thp_defrag", "?"), info.get("program_face", "?"))]
+    for when in ("start", "end"):
+        if when in info:
+            out.append("At the %s: %s." % (when, machine.describe(info[when])))
+    return out
+
+
+def runs_of_ruvo(data):
+    """Each run of Ruvo's open and typing figures, with the machine's state
+    at its start."""
+    out = []
+    for key in ("ruvo", "ruvo-wine"):
+        results = data.get(key)
+        if not results:
+            continue
+        lines = []
+        for row, label, kind in ROWS:
+            phase = "open" if row.startswith(("open:", "peak:")) else "type" if row.startswith("type:") else None
+            if phase is None or row.startswith("peak:"):
+                continue
+            values = results.get(row) or []
+            states = results.get("state:%s:%s" % (phase, row.split(":", 1)[1])) or []
+            if not values:
+                continue
+            runs = []
+            for value, st in zip(values, states):
+                text = fmt(value, kind) if isinstance(value, (int, float)) else str(value)
+                runs.append("%s (%s)" % (text, machine.describe(st)))
+            lines.append("| %s | %s |" % (label, "; ".join(runs)))
+        if lines:
+            out += ["", "%s, each run and the machine at its start:" % results["name"], "",
+                    "| | runs |", "|---|---|"] + lines
+    return out
+
+
+def repeats(data):
+    """The opens of --repeat, in order, in each run's process."""
+    out = []
+    for key in ("ruvo", "ruvo-wine"):
+        results = data.get(key) or {}
+        lines = []
+        for row, label, kind in ROWS:
+            if not row.startswith("open:"):
+                continue
+            fkey = row.split(":", 1)[1]
+            runs = results.get("repeat:" + fkey)
+            if not runs:
+                continue
+            states = results.get("state:repeat:" + fkey) or []
+            cells = []
+            for opens, st in zip(runs, states):
+                shown = [fmt(t, kind) if isinstance(t, (int, float)) else "> 120 s" if t is None else str(t)
+                         for t in opens]
+                cells.append("%s (%s)" % (", ".join(shown), machine.describe(st)))
+            lines.append("| %s | %s |" % (label, "; ".join(cells)))
+        if lines:
+            out += ["", "%s, the same file opened in turn in one process (one run a cell):" % results["name"], "",
+                    "| | opens in order |", "|---|---|"] + lines
+    return out
+
+
 def chart(data, keys, path):
     """Two bar panels: open times (log scale, capped runs at the cap) and
     peak memory, per file and editor."""
     files = [("10MB", "10 MB"), ("100MB", "100 MB"), ("100MB-utf8", "100 MB UTF-8"),
              ("10MB-line", "10 MB line"), ("100MB-line", "100 MB line"), ("1GB", "1 GB")]
+    if not any(data[k].get("open:" + fkey) for k in keys for fkey, _ in files):
+        print("no opens to chart (a run of --repeat or without the open phase)")
+        return
 
     def open_cell(vals):
         good = [v for v in vals if isinstance(v, (int, float))]

@@ -6,6 +6,10 @@
 # the chart into build/bench-e2e/.
 #
 #   bench/e2e/run.sh [--runs N] [--jobs N] [--only ruvo,geany,...] [--phases startup,open,save,typing]
+#                    [--files 100MB,...] [--typing 64MB,...] [--repeat N]
+#
+# --repeat N: Ruvo opens each file N times in one process, each run in a
+# process of its own (the peers are left out of the opens).
 #
 # Environment: RUVO_BIN (a Linux ruvo already built: skips that build),
 # RUVO_LINUX_BUILD, RUVO_WINDOWS_BUILD (build folders), RUVO_BENCH_WINEPREFIX
@@ -23,9 +27,10 @@ as_root() {
 
 scripts/setup.sh all
 # A CJK font, so that the line of CJK text is drawn with glyphs rather than
-# left blank.
+# left blank, and the face Ruvo's text is drawn in where the one it asks for
+# is not installed, so that its typing rows are in its own face.
 wanted=(featherpad l3afpad mousepad geany gnuplot-nox libx11-dev libxdamage-dev libxtst-dev
-        x11-utils xdotool openbox dbus-daemon xvfb fonts-wqy-microhei)
+        x11-utils xdotool openbox dbus-daemon xvfb fonts-wqy-microhei fonts-comic-neue)
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
@@ -56,6 +61,9 @@ rm -rf "$out/results"
   echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
   echo "memory: $(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo)"
   echo "kernel: $(uname -r)"
+  echo "transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null)," \
+       "defrag $(cat /sys/kernel/mm/transparent_hugepage/defrag 2>/dev/null)"
+  echo "memory at start: $(awk '/^(MemFree|Cached|MemAvailable):/ {printf "%s %.1f GB ", $1, $2 / 1048576}' /proc/meminfo)"
   echo "versions: $(dpkg-query -W -f='${Package} ${Version}, ' featherpad l3afpad mousepad geany wine xvfb openbox)"
 } | tee "$out/machine.txt"
 

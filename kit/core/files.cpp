@@ -16,7 +16,6 @@
 #include "kit/core/utf16.h"
 #include "kit/core/utf8_codec.h"
 #include "kit/kit.h"
-#include "kit/os/memory_hints.h"
 #include "kit/os/native_file.h"
 #include "kit/os/replacing_file.h"
 
@@ -76,7 +75,6 @@ void reserveFor(Text& text, std::uint64_t bytes) {
   if (bytes >= text.max_size()) return;
   try {
     text.reserve(static_cast<std::size_t>(bytes));
-    os::adviseSequentialFill(text.data(), text.capacity() * sizeof(char16_t));
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }

@@ -70,6 +70,8 @@ void decodeRange(os::NativeFile& file, Range& range, char16_t* out) {
     range.failed = got < 0;
     range.cutShort = got == 0;
     if (got <= 0) break;
+    // The room for its units is fresh: backed at once, not a fault a page.
+    os::preparePages(out, static_cast<std::size_t>(got) * sizeof(char16_t));
     if (!range.decoder.feedInto(range.buffer.get(), static_cast<std::size_t>(got), out)) {
       range.ended = true;
       break;

@@ -1,13 +1,16 @@
 #include "kit/core/widget_utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/core/utf16.h"
 #include "kit/core/utf8_codec.h"
 #include "kit/os/memory_hints.h"
+#include "kit/os/page_moves.h"
 
 namespace kit::core {
 namespace {
@@ -19,23 +22,32 @@ constexpr char16_t LF = 0x0A;
 // bytes per unit at most) then fits the chunk's spare room.
 constexpr std::size_t SEGMENT_UNITS = 1 << 16;
 
-// The widget's bytes for a text, or a few more: every unit as UTF-8 (a
-// surrogate counted as three bytes, so a pair counts six for its four) and
-// every lone CR or LF as the CR LF it becomes. One plain pass that the
-// compiler vectorises, so that the widget's buffer is allocated once and no
-// wider than the text needs. `zeros` counts the zero units met.
-std::size_t widgetBytes(std::u16string_view text, std::size_t& zeros) {
+constexpr bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The widget's bytes for a unit after `before`: its UTF-8 (a pair four
+// bytes in all, an unpaired surrogate the three of U+FFFD), and the LF that
+// a lone LF gains.
+std::size_t unitBytes(char16_t unit, char16_t before) {
+  return 1 + (unit >= 0x80) + (unit >= 0x800) + (unit == LF && before != CR) -
+         2 * (isLowSurrogate(unit) && isHighSurrogate(before));
+}
+
+// The widget's bytes for units that follow `previous` (the unit before
+// them, 0 at the text's start, as the pieces last left it): every unit as
+// above and every lone CR as the CR LF it becomes. One plain pass that the
+// compiler vectorises, exact, so that the parts of a text can be placed in
+// the widget's buffer at once. `zeros` counts the zero units met.
+std::size_t widgetBytes(std::u16string_view text, char16_t previous, std::size_t& zeros) {
   const std::size_t size = text.size();
   zeros = 0;
   if (size == 0) return 0;
   const char16_t* units = text.data();
-  std::size_t bytes = 1 + (units[0] >= 0x80) + (units[0] >= 0x800) + (units[0] == LF);
+  std::size_t bytes = unitBytes(units[0], previous);
   zeros += units[0] == 0;
   for (std::size_t i = 1; i < size; ++i) {
     const char16_t unit = units[i];
-    const char16_t previous = units[i - 1];
-    bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
-    bytes += (unit == LF && previous != CR) + (previous == CR && unit != LF);
+    const char16_t before = units[i - 1];
+    bytes += unitBytes(unit, before) + (before == CR && unit != LF);
     zeros += unit == 0;
   }
   return bytes + (units[size - 1] == CR);
@@ -72,6 +84,8 @@ class Pieces {
 
   bool done() const { return p_ == end_; }
   const char16_t* position() const { return p_; }
+  // The unit before position(), as it was; 0 at the start.
+  char16_t previous() const { return previous_; }
   const char16_t* end() const { return end_; }
   // The text ends (at a zero unit) at `end`, or after the last piece.
   void endAt(const char16_t* end) {
@@ -137,8 +151,7 @@ bool encodePiece(const Pieces::Piece& piece, char*& out, Pieces& pieces) {
 // outweigh three-byte characters. Returns the count of bytes at the front.
 // A piece that did not fit is left in `scratch`, its size in `pending`;
 // `pieces` goes on after it.
-std::size_t compactInPlace(char16_t* units, Pieces& pieces, std::string& scratch,
-                           std::size_t& pending) {
+std::size_t compactInPlace(char16_t* units, Pieces& pieces, char* scratch, std::size_t& pending) {
   char* const bytes = reinterpret_cast<char*>(units);
   std::size_t written = 0;
   pending = 0;
@@ -152,14 +165,14 @@ std::size_t compactInPlace(char16_t* units, Pieces& pieces, std::string& scratch
     if (slack >= size + 8) {
       if (!encodePiece(piece, out, pieces)) return static_cast<std::size_t>(out - bytes);
     } else {
-      char* encoded = scratch.data();
+      char* encoded = scratch;
       const bool more = encodePiece(piece, encoded, pieces);
-      const auto count = static_cast<std::size_t>(encoded - scratch.data());
+      const auto count = static_cast<std::size_t>(encoded - scratch);
       if (written + count > static_cast<std::size_t>(2 * (pieces.position() - units))) {
         pending = count;
         break;
       }
-      std::memcpy(out, scratch.data(), count);
+      std::memcpy(out, scratch, count);
       out += count;
       if (!more) return static_cast<std::size_t>(out - bytes);
     }
@@ -175,23 +188,31 @@ constexpr std::size_t START_SEARCH = 64;
 
 constexpr std::size_t LEAST_PART_UNITS = std::size_t{2} << 20;
 
+// Bytes made in place that are handed over by pages rather than copied:
+// below this a copy costs no more than putting the bytes in line with the
+// pages they go to.
+constexpr std::size_t LEAST_MOVED_BYTES = std::size_t{64} << 10;
+
 // A part of the text, made in place in its own units at once with the
-// others; what did not fit follows in order, through the chunk.
+// others; what did not fit goes straight into the widget's buffer after it.
 struct Part {
   // A piece of the part in UTF-8 fits the scratch: three bytes a unit at
-  // most, and a break.
+  // most, and a break. It is written before it is read.
   Part(char16_t* from, char16_t* to)
       : begin(from),
         end(to),
         pieces(from, to),
-        scratch(3 * std::min<std::size_t>(to - from, SEGMENT_UNITS) + 2, '\0') {}
+        scratch(new char[3 * std::min<std::size_t>(to - from, SEGMENT_UNITS) + 2]) {}
 
   char16_t* begin;
   char16_t* end;
   Pieces pieces;
-  std::string scratch;
+  std::unique_ptr<char[]> scratch;
   std::size_t compacted = 0;  // bytes made in place at begin
   std::size_t pending = 0;    // bytes of a piece left in scratch
+  std::size_t bytes = 0;      // all of the part's bytes
+  std::size_t offset = 0;     // where they go in the widget's buffer
+  std::size_t lineBreaks = 0;
 };
 
 std::vector<Part> partsOf(Text& text, const Sharing& sharing) {
@@ -199,9 +220,14 @@ std::vector<Part> partsOf(Text& text, const Sharing& sharing) {
   const std::size_t size = text.size();
   const std::size_t count =
       partsFor(size, {sharing.threads, std::max(sharing.leastPart, START_SEARCH)});
+  // Parts start at whole pages of units where they can: an ASCII text's
+  // bytes then lie at the same place within a page as where they go, and
+  // change hands without being moved in line first.
+  const std::size_t page = std::max<std::size_t>(1, os::movablePageSize());
   std::vector<std::size_t> starts{0};
   for (std::size_t k = 1; k < count; ++k) {
     std::size_t start = size * k / count;
+    if (start >= page) start -= start % page;
     const std::size_t last = start + START_SEARCH;
     while (start < last && (units[start - 1] == CR || isHighSurrogate(units[start - 1]))) ++start;
     if (start < last && start > starts.back()) starts.push_back(start);
@@ -218,66 +244,101 @@ std::vector<Part> partsOf(Text& text, const Sharing& sharing) {
 // unit). Where it did not all fit in place, the rest is counted.
 std::size_t partBytes(Part& part, bool& last) {
   std::size_t bytes = part.compacted + part.pending;
-  if (part.pending > 0 || !part.pieces.done()) {
+  if (!part.pieces.done()) {
     std::size_t zeros = 0;
     const char16_t* const rest = part.pieces.position();
-    const std::size_t restBytes = widgetBytes({rest, std::size_t(part.pieces.end() - rest)}, zeros);
+    const char16_t before = part.pieces.previous();
+    const std::size_t restBytes =
+        widgetBytes({rest, std::size_t(part.pieces.end() - rest)}, before, zeros);
     if (zeros > 0) part.pieces.endAt(std::find(rest, part.pieces.end(), u'\0'));
-    bytes +=
-        zeros > 0 ? widgetBytes({rest, std::size_t(part.pieces.end() - rest)}, zeros) : restBytes;
-  } else {
-    // What the part's units held past its bytes is not needed any more.
-    char* const front = reinterpret_cast<char*>(part.begin);
-    os::releasePages(front + part.compacted,
-                     2 * std::size_t(part.end - part.begin) - part.compacted);
+    bytes += zeros > 0 ? widgetBytes({rest, std::size_t(part.pieces.end() - rest)}, before, zeros)
+                       : restBytes;
   }
   last = part.pieces.ended();
   return bytes;
+}
+
+// The LF bytes in [p, end): every break is CR LF in the widget's bytes, and
+// LF is in nothing else. Counted in blocks of byte-sized sums, which the
+// compiler turns into vector compares (std::count does not).
+std::size_t lineFeeds(const char* p, const char* const end) {
+  constexpr int WIDTH = 32;
+  constexpr int ROUNDS = 255;  // what a byte-sized sum can hold
+  std::size_t count = 0;
+  while (end - p >= WIDTH * ROUNDS) {
+    unsigned char sums[WIDTH] = {};
+    for (int round = 0; round < ROUNDS; ++round, p += WIDTH) {
+      for (int i = 0; i < WIDTH; ++i)
+        sums[i] = static_cast<unsigned char>(sums[i] + (p[i] == '\n'));
+    }
+    for (const unsigned char sum : sums) count += sum;
+  }
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
+}
+
+// Puts a part's bytes at `out`: those made in place by handing their pages
+// over where it can (first moved in line with the pages they go to, within
+// the part's own units as far as they are read), the one left in scratch,
+// then the rest encoded there, and counts its line breaks.
+void placePart(Part& part, char* const out, bool movable) {
+  char* const own = reinterpret_cast<char*>(part.begin);
+  // Bytes of the part's own that hold nothing still to be read.
+  const auto free = static_cast<std::size_t>(2 * (part.pieces.position() - part.begin));
+  char* from = own;
+  const std::size_t page = os::movablePageSize();
+  if (movable && page > 0 && part.compacted >= LEAST_MOVED_BYTES) {
+    const std::size_t shift =
+        (reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(own)) % page;
+    if (part.compacted + shift <= free) {
+      std::memmove(own + shift, own, part.compacted);
+      from = own + shift;
+    }
+  }
+  if (movable)
+    os::moveBytes(out, from, part.compacted);
+  else
+    std::memcpy(out, from, part.compacted);
+  char* end = out + part.compacted;
+  std::memcpy(end, part.scratch.get(), part.pending);
+  end += part.pending;
+  // The rest, from where the bytes would have overtaken the units.
+  while (!part.pieces.done()) encodePiece(part.pieces.next(), end, part.pieces);
+  part.lineBreaks = lineFeeds(out, end);
 }
 
 }  // namespace
 
 Sharing sharingForWidgetText() { return sharingForProcessors(LEAST_PART_UNITS); }
 
-void writeWidgetUtf8(Text text, std::size_t chunkBytes, const Sharing& sharing,
-                     const std::function<void(std::size_t bytes)>& reserve,
-                     const std::function<void(const char* bytes, std::size_t size)>& append) {
+std::size_t leastMovableForWidgetText() { return os::leastMovableBuffer(); }
+
+WidgetText writeWidgetUtf8(Text text, const Sharing& sharing, std::size_t leastMovable,
+                           const std::function<char*(std::size_t bytes)>& room) {
   std::vector<Part> parts = partsOf(text, sharing);
   runInParallel(parts.size(), [&](std::size_t k) {
     Part& part = parts[k];
-    part.compacted = compactInPlace(part.begin, part.pieces, part.scratch, part.pending);
+    part.compacted = compactInPlace(part.begin, part.pieces, part.scratch.get(), part.pending);
   });
   std::size_t total = 0;
   std::size_t used = 0;
-  for (bool last = false; used < parts.size() && !last; ++used)
-    total += partBytes(parts[used], last);
-  reserve(total);
-  // Never more than three bytes a unit: a short text needs no full chunk.
-  std::string chunk(std::min(chunkBytes + 3 * SEGMENT_UNITS, 3 * text.size()) + 2, '\0');
-  char* const begin = chunk.data();
-  char* out = begin;
-  auto flush = [&] {
-    if (out != begin) append(begin, static_cast<std::size_t>(out - begin));
-    out = begin;
-  };
-  for (std::size_t k = 0; k < used; ++k) {
-    Part& part = parts[k];
-    char* const bytes = reinterpret_cast<char*>(part.begin);
-    for (std::size_t from = 0; from < part.compacted; from += chunkBytes) {
-      const std::size_t size = std::min(chunkBytes, part.compacted - from);
-      append(bytes + from, size);
-      os::releasePages(bytes + from, size);
-    }
-    if (part.pending > 0) append(part.scratch.data(), part.pending);
-    // The rest, from where the bytes would have overtaken the units.
-    while (!part.pieces.done()) {
-      // A piece takes three bytes a unit at most, and a break.
-      if (static_cast<std::size_t>(out - begin) + 3 * SEGMENT_UNITS + 2 > chunk.size()) flush();
-      encodePiece(part.pieces.next(), out, part.pieces);
-      if (static_cast<std::size_t>(out - begin) >= chunkBytes) flush();
-    }
-    flush();
+  for (bool last = false; used < parts.size() && !last; ++used) {
+    parts[used].offset = total;
+    parts[used].bytes = partBytes(parts[used], last);
+    total += parts[used].bytes;
   }
+  if (total == 0) return {};
+  char* const out = room(total);
+  const bool movable = total >= leastMovable && text.capacity() >= leastMovable / sizeof(char16_t);
+  runInParallel(used, [&](std::size_t k) { placePart(parts[k], out + parts[k].offset, movable); });
+  // Only once every part is placed: giving pages back holds up the page
+  // moves of the parts still being placed.
+  runInParallel(parts.size(), [&](std::size_t k) {
+    os::releasePages(parts[k].begin, 2 * static_cast<std::size_t>(parts[k].end - parts[k].begin));
+  });
+  WidgetText made{total, 0};
+  for (std::size_t k = 0; k < used; ++k) made.lineBreaks += parts[k].lineBreaks;
+  return made;
 }
 
 Text fromWidgetUtf8(std::string_view bytes) {

@@ -7,9 +7,10 @@
 
 namespace kit::os {
 
-// Tells the system that `size` bytes at `data` are about to be filled front
-// to back, so that it may back them with large pages. Only a hint.
-void adviseSequentialFill(void* data, std::size_t size);
+// Backs the pages of the `size` bytes at `data`, which are about to be
+// written, with memory now, in one call: the writer then takes no page
+// fault one page at a time. Only a hint.
+void preparePages(void* data, std::size_t size);
 
 // Gives the whole pages inside the `size` bytes at `data` back to the
 // system while the buffer stays allocated: a large buffer already used up

@@ -4,7 +4,7 @@
 namespace kit::os {
 
 // Windows commits heap pages in large steps already.
-void adviseSequentialFill(void*, std::size_t) {}
+void preparePages(void*, std::size_t) {}
 
 void releasePages(void*, std::size_t) {}
 

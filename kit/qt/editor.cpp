@@ -6,15 +6,10 @@
 #include <stdexcept>
 
 #include "kit/core/widget_utf8.h"
-#include "kit/os/memory_hints.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {
 namespace {
-
-// A text goes into the widget this many bytes at a time, so no second full
-// copy of it exists besides the widget's own.
-constexpr std::size_t CHUNK_BYTES = 1 << 20;
 
 // Room for typing past the text's own bytes: without it the first key typed
 // grows the widget's buffer, copying the whole text (70 ms at 64 MB).
@@ -74,21 +69,24 @@ void KitEditor::fillDocument(Text text) {
   // would hold one more copy of a large text.
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
-  core::writeWidgetUtf8(
-      std::move(text), CHUNK_BYTES, core::sharingForWidgetText(),
-      [this](std::size_t bytes) {
-        if (bytes == 0) return;
-        const std::size_t room = bytes + 1 + TYPING_ROOM_BYTES;
-        SendScintilla(SCI_ALLOCATE, static_cast<long>(room));
-        // The widget's new buffer is still untouched (our Scintilla leaves a
-        // new gap unwritten): large pages for it spare the copy tens of
-        // thousands of page faults.
-        if (void* buffer = SendScintillaPtrResult(SCI_GETCHARACTERPOINTER))
-          os::adviseSequentialFill(buffer, room);
-      },
-      [this](const char* bytes, std::size_t size) {
-        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(size), bytes);
+  // The bytes are made straight in the widget's buffer, after its text
+  // (none yet), where the room allocated for them lies; our Scintilla takes
+  // bytes that are already in place without copying them.
+  char* buffer = nullptr;
+  const core::WidgetText made = core::writeWidgetUtf8(
+      std::move(text), core::sharingForWidgetText(), core::leastMovableForWidgetText(),
+      [&](std::size_t size) {
+        SendScintilla(SCI_ALLOCATE, static_cast<long>(size + 1 + TYPING_ROOM_BYTES));
+        if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK) throw std::bad_alloc();
+        buffer = static_cast<char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        if (!buffer) throw std::bad_alloc();
+        return buffer;
       });
+  if (made.bytes > 0) {
+    // Its index of lines sized once, not grown (and copied) as they come.
+    SendScintilla(SCI_ALLOCATELINES, static_cast<unsigned long>(made.lineBreaks + 1));
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(made.bytes), buffer);
+  }
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1);
   SendScintilla(SCI_SETSAVEPOINT);

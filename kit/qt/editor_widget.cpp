@@ -199,6 +199,9 @@ void KitEditor::configure() {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFocusPolicy(Qt::StrongFocus);
+  // The widget paints every pixel of what it repaints: Qt need not paint the
+  // frame and the window's background under it first, on each key.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   applyFont(QApplication::font());
 }
 

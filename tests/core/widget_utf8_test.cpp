@@ -1,10 +1,14 @@
 // The Linux editor widget's form of a text, made in the text's own memory:
-// whatever the mix of characters and breaks, the bytes handed over are the
-// text's UTF-8 with CR LF breaks, and no more room is asked than they need.
+// whatever the mix of characters and breaks, and whether its parts are
+// copied or their pages handed over, the bytes are the text's UTF-8 with CR
+// LF breaks, the room asked for is exactly theirs, and the breaks are
+// counted.
 #include "kit/core/widget_utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <random>
@@ -19,38 +23,54 @@
 namespace kit::core {
 namespace {
 
-constexpr std::size_t CHUNK = 4096;
-
 struct Written {
   std::string bytes;
   std::size_t reserved = 0;
+  std::size_t lineBreaks = 0;
+};
+
+struct Way {
+  const char* what;
+  Sharing sharing;
+  std::size_t leastMovable;
 };
 
 // Made whole on one thread, and in many small parts at once, whose starts
-// fall everywhere.
-constexpr Sharing SHARINGS[] = {{1, 1}, {8, 97}};
+// fall everywhere; copied, or handed over by pages wherever they can be.
+constexpr Way WAYS[] = {{"one part", {1, 1}, SIZE_MAX},
+                        {"parts of 97 units", {8, 97}, SIZE_MAX},
+                        {"parts of 97 units, pages handed over", {8, 97}, 0}};
 
-Written write(const Text& text, const Sharing& sharing) {
+Written write(const Text& text, const Way& way) {
   Written written;
-  writeWidgetUtf8(
-      text, CHUNK, sharing, [&](std::size_t bytes) { written.reserved = bytes; },
-      [&](const char* bytes, std::size_t size) {
-        EXPECT_LE(size, CHUNK + 3 * 65536 + 2) << "one chunk at a time";
-        written.bytes.append(bytes, size);
+  std::string room;
+  const WidgetText made =
+      writeWidgetUtf8(text, way.sharing, way.leastMovable, [&](std::size_t bytes) {
+        EXPECT_EQ(written.reserved, 0u) << "room is asked for once";
+        written.reserved = bytes;
+        room.assign(bytes, '\x7F');
+        return room.data();
       });
+  EXPECT_EQ(made.bytes, written.reserved) << "the room asked for is filled";
+  room.resize(made.bytes);
+  written.bytes = std::move(room);
+  written.lineBreaks = made.lineBreaks;
   return written;
 }
 
 // What the widget must hold for a text.
 std::string expected(const Text& text) { return toUtf8(withCrLfBreaks(upToFirstZero(text))); }
 
-void expectWritten(const Text& text, const std::string& what) {
-  for (const Sharing& sharing : SHARINGS) {
-    const Written written = write(text, sharing);
-    const std::string how = what + " in " + std::to_string(sharing.threads) + " threads";
-    EXPECT_TRUE(written.bytes == expected(text)) << how;
-    EXPECT_GE(written.reserved, written.bytes.size()) << how;
-    EXPECT_LE(written.reserved, written.bytes.size() + written.bytes.size() / 2 + 8) << how;
+void expectWritten(const Text& text, const std::string& what, const Way* ways = std::begin(WAYS),
+                   const Way* end = std::end(WAYS)) {
+  const std::string want = expected(text);
+  for (const Way* way = ways; way != end; ++way) {
+    const Written written = write(text, *way);
+    const std::string how = what + ", " + way->what;
+    EXPECT_TRUE(written.bytes == want) << how;
+    EXPECT_EQ(written.lineBreaks,
+              static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')))
+        << how;
     // Read back, an unpaired surrogate is the U+FFFD its bytes say.
     EXPECT_TRUE(fromWidgetUtf8(written.bytes) == fromUtf8(written.bytes)) << how;
   }
@@ -124,6 +144,23 @@ TEST(WidgetUtf8, ThreeByteRunsNeverOvertakeTheUnitsInPlace) {
       expectWritten(text, std::to_string(ascii) + " ASCII, " + std::to_string(wide) + " wide");
     }
   }
+}
+
+// Parts of a megabyte and more, across blocks of the kinds that take each
+// way a part's bytes can go: ASCII (in line with the pages it goes to),
+// Latin and Cyrillic letters among ASCII (moved in line first), Cyrillic
+// alone (two bytes a unit, no room to move it in line: copied), CJK (too
+// wide to be made in place), emoji among ASCII; a lone CR at the end.
+TEST(WidgetUtf8, LargePartsHandedOverByPages) {
+  constexpr std::size_t PART = std::size_t{1} << 20;
+  const Text text =
+      joined({repeated(u"plain ascii words in a line\r\n", PART / 29),
+              repeated(u"caf\u00E9 \u043C\u0438\u0440 words\n", PART / 15),
+              repeated(u"\u043C\u0438\u0440", PART / 3), repeated(u"\u4E2D\u6587\r\n", PART / 4),
+              repeated(u"\U0001F600 face\r", PART / 7), u"\r"});
+  const Way ways[] = {{"four parts, pages handed over", {4, PART / 2}, 0},
+                      {"four parts, copied", {4, PART / 2}, SIZE_MAX}};
+  expectWritten(text, "five kinds of megabyte", std::begin(ways), std::end(ways));
 }
 
 TEST(WidgetUtf8, ReadsEveryBreakBackAsCrLf) {

@@ -10,12 +10,17 @@
 // between two pieces, a lone CR or LF, CR CR LF, empty lines, a text ending
 // in CR before a piece starting in LF, multi-byte UTF-8, a zero byte, and
 // lines of every length up to a few vector widths, more than a block of line
-// starts in one piece.
+// starts in one piece. Large insertions, whose line ends our Scintilla finds
+// in slices on several threads, have a CR LF, a lone CR and a lone LF at
+// every place where a slice may start, and go in as the kit puts them: made
+// in the room of SCI_ALLOCATE, then appended from where they lie.
 #include <ScintillaEditBase.h>
 
 #include <QApplication>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,28 @@ std::string linesOfEveryLength() {
     }
   }
   return text;
+}
+
+// A text of some megabytes whose slices, however many from one to eight,
+// start right after `before` and at `at`; lines of every length elsewhere.
+std::string largeText(char before, char at) {
+  std::string text;
+  while (text.size() < (std::size_t{5} << 20)) text += linesOfEveryLength();
+  const std::size_t size = text.size();
+  for (std::size_t slices = 2; slices <= 8; ++slices) {
+    for (std::size_t slice = 1; slice < slices; ++slice) {
+      const std::size_t start = size * slice / slices;
+      text[start - 1] = before;
+      text[start] = at;
+    }
+  }
+  return text;
+}
+
+std::vector<Sample> largeSamples() {
+  return {{"large, CR LF across slices", largeText('\r', '\n')},
+          {"large, lone CR before slices", largeText('\r', 'x')},
+          {"large, lone LF starting slices", largeText('x', '\n')}};
 }
 
 std::vector<Sample> samples() {
@@ -89,6 +116,15 @@ class Documents {
     editor_.sends(SCI_APPENDTEXT, bytes.size(), bytes.data());
   }
 
+  // As the kit fills a document: the bytes written into the room that
+  // SCI_ALLOCATE made, after the (empty) text, and appended from there.
+  void appendInPlace(const std::string& bytes) {
+    send(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
+    auto* room = reinterpret_cast<char*>(editor_.send(SCI_GETCHARACTERPOINTER, 0, 0));
+    std::memcpy(room, bytes.data(), bytes.size());
+    editor_.sends(SCI_APPENDTEXT, bytes.size(), room);
+  }
+
   // SCI_INSERTTEXT takes a terminated string, so a piece goes in as the
   // replacement of an empty target instead, which is the same insertion
   // with a length.
@@ -98,8 +134,8 @@ class Documents {
   }
 
   // One line of output: the document's name, its line count, every line
-  // start, and its bytes in hex, with a mark if the widget's pointer to
-  // them is not terminated.
+  // start, and its bytes in hex (a large document's as a hash), with a mark
+  // if the widget's pointer to them is not terminated.
   void record(const std::string& name) {
     const long lines = send(SCI_GETLINECOUNT);
     std::printf("%s | lines %ld | starts", name.c_str(), lines);
@@ -109,7 +145,13 @@ class Documents {
     const auto* bytes =
         reinterpret_cast<const unsigned char*>(editor_.send(SCI_GETCHARACTERPOINTER, 0, 0));
     std::printf(" | text ");
-    for (long i = 0; i < length; ++i) std::printf("%02x", bytes[i]);
+    if (length > 65536) {
+      std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+      for (long i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 1099511628211u;
+      std::printf("%ld bytes hashed %016llx", length, static_cast<unsigned long long>(hash));
+    } else {
+      for (long i = 0; i < length; ++i) std::printf("%02x", bytes[i]);
+    }
     if (bytes[length] != 0) std::printf(" unterminated");
     std::printf("\n");
   }
@@ -150,6 +192,23 @@ void fill(Documents& documents, const Sample& sample) {
   }
 }
 
+// A large text appended whole, made in place, and after a CR it starts
+// with an LF for, in a document that goes on with an LF after it.
+void fillLarge(Documents& documents, const Sample& sample) {
+  const std::string name = sample.name;
+  documents.fresh(0);
+  documents.append(sample.text);
+  documents.record(name + " appended");
+  documents.fresh(0);
+  documents.appendInPlace(sample.text);
+  documents.record(name + " made in place");
+  documents.fresh(0);
+  documents.append("a\r");
+  documents.append("\n" + sample.text + "\r");
+  documents.append("\nz");
+  documents.record(name + " between CR LF pairs");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +216,7 @@ int main(int argc, char** argv) {
   Documents documents;
   const std::vector<Sample> all = samples();
   for (const Sample& sample : all) fill(documents, sample);
+  for (const Sample& sample : largeSamples()) fillLarge(documents, sample);
   // Each text into each other one, after its first line end (or at its
   // start when it has none).
   for (const Sample& into : all) {
