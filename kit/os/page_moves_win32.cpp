@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kit/os/page_moves.h"
+#include "page_moves.h"
 
 namespace kit::os {
 
