@@ -68,6 +68,7 @@ class KitEditor : public ScintillaEditBase {
   void reportChange();
   void onNotify(const Scintilla::NotificationData& notice);
   void onModified(long position, int type, const char* text, long length);
+  void setUpCaretBlinking();
   void wakeCaret();
   void applyCaretPeriod();
 
