@@ -277,28 +277,49 @@ std::size_t lineFeeds(const char* p, const char* const end) {
   return count;
 }
 
+// Bytes copied at a time where a part's bytes are copied rather than handed
+// over, each chunk's source given back once copied.
+constexpr std::size_t COPY_CHUNK = std::size_t{1} << 20;
+
+// Copies `size` bytes from the part's own memory at `from` to `out`, giving
+// back each chunk's pages once copied, so that the text and its copy are
+// never both held whole.
+void copyGivingBack(char* out, char* from, std::size_t size) {
+  const std::uintptr_t page = std::max<std::size_t>(os::movablePageSize(), 4096);
+  char* given = from;  // what lies before has been given back
+  for (std::size_t at = 0; at < size;) {
+    const std::size_t chunk = std::min(COPY_CHUNK, size - at);
+    std::memcpy(out + at, from + at, chunk);
+    at += chunk;
+    os::releasePages(given, static_cast<std::size_t>(from + at - given));
+    given = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(from + at) & ~(page - 1));
+  }
+}
+
 // Puts a part's bytes at `out`: those made in place by handing their pages
 // over where it can (first moved in line with the pages they go to, within
-// the part's own units as far as they are read), the one left in scratch,
-// then the rest encoded there, and counts its line breaks.
+// the part's own units as far as they are read), else by a copy; the one
+// left in scratch; then the rest encoded there. Counts its line breaks.
 void placePart(Part& part, char* const out, bool movable) {
   char* const own = reinterpret_cast<char*>(part.begin);
   // Bytes of the part's own that hold nothing still to be read.
   const auto free = static_cast<std::size_t>(2 * (part.pieces.position() - part.begin));
-  char* from = own;
   const std::size_t page = os::movablePageSize();
+  bool handedOver = false;
   if (movable && page > 0 && part.compacted >= LEAST_MOVED_BYTES) {
     const std::size_t shift =
         (reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(own)) % page;
     if (part.compacted + shift <= free) {
       std::memmove(own + shift, own, part.compacted);
-      from = own + shift;
+      os::moveBytes(out, own + shift, part.compacted);
+      handedOver = true;
     }
   }
-  if (movable)
-    os::moveBytes(out, from, part.compacted);
-  else
-    std::memcpy(out, from, part.compacted);
+  if (!handedOver) {
+    // What the bytes did not fill is given back before they are copied.
+    os::releasePages(own + part.compacted, free - part.compacted);
+    copyGivingBack(out, own, part.compacted);
+  }
   char* end = out + part.compacted;
   std::memcpy(end, part.scratch.get(), part.pending);
   end += part.pending;
