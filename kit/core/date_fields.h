@@ -1,16 +1,12 @@
 // The calendar fields of a moment: what a date value breaks into and what
-// the date mask formats.
+// the date mask formats. The same fields as the clock's, so that a moment
+// read from the clock needs no copying over.
 #pragma once
+
+#include "kit/os/local_clock.h"
 
 namespace kit::core {
 
-struct DateFields {
-  int year = 0;
-  int month = 0;  // 1-12
-  int day = 0;    // 1-31
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
+using DateFields = os::LocalTime;
 
 }  // namespace kit::core

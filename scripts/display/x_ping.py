@@ -16,6 +16,7 @@ not manage from its event loop alone, so its answer says that the loop runs
 and has handled every event that came before the request.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import random
@@ -101,14 +102,23 @@ def _x11():
     return _lib
 
 
-def ping(display, window, timeout, what):
-    """Send the window a _NET_WM_PING and wait for its owner to answer it;
-    raise DriverError naming `what` when no answer comes within timeout."""
+@contextlib.contextmanager
+def _connection(display):
+    """A connection of our own to display, closed again on leaving."""
     lib = _x11()
     dpy = lib.XOpenDisplay(display.encode())
     if not dpy:
         raise DriverError("cannot open display %s" % display)
     try:
+        yield lib, dpy
+    finally:
+        lib.XCloseDisplay(dpy)
+
+
+def ping(display, window, timeout, what):
+    """Send the window a _NET_WM_PING and wait for its owner to answer it;
+    raise DriverError naming `what` when no answer comes within timeout."""
+    with _connection(display) as (lib, dpy):
         root = lib.XDefaultRootWindow(dpy)
         protocols = lib.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
         net_wm_ping = lib.XInternAtom(dpy, b"_NET_WM_PING", 0)
@@ -152,18 +162,12 @@ def ping(display, window, timeout, what):
                 raise DriverError("timed out after %.0f s waiting for %s (no answer to a ping of window 0x%x)"
                                   % (timeout, what, window))
             select.select([fd], [], [], left)
-    finally:
-        lib.XCloseDisplay(dpy)
 
 
 def window_manager_answers(display, timeout, what):
     """Wait until the window manager on display answers from its event loop;
     raise DriverError naming `what` when it has not within timeout."""
-    lib = _x11()
-    dpy = lib.XOpenDisplay(display.encode())
-    if not dpy:
-        raise DriverError("cannot open display %s" % display)
-    try:
+    with _connection(display) as (lib, dpy):
         root = lib.XDefaultRootWindow(dpy)
         request = lib.XInternAtom(dpy, b"_NET_REQUEST_FRAME_EXTENTS", 0)
         extents = lib.XInternAtom(dpy, b"_NET_FRAME_EXTENTS", 0)
@@ -195,5 +199,3 @@ def window_manager_answers(display, timeout, what):
             if time.monotonic() > end:
                 raise DriverError("timed out after %.0f s waiting for %s (no answer to a frame extents request)"
                                   % (timeout, what))
-    finally:
-        lib.XCloseDisplay(dpy)
