@@ -52,6 +52,11 @@ class TitleRow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != parentWidget()) return false;
     switch (event->type()) {
+      case QEvent::Show:
+        // Before the box sizes itself for its layout: the style may have
+        // changed the row's font or metrics since.
+        reserveRoom();
+        break;
       case QEvent::Resize:
         setGeometry(BORDER, BORDER, parentWidget()->width() - 2 * BORDER, height());
         break;
