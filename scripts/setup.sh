@@ -11,7 +11,7 @@ linux_packages=(
   cmake ninja-build g++ clang-format python3 flake8
   qt6-base-dev qt6-5compat-dev libx11-dev libxcb1-dev patch
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool xclip x11-xkb-utils x11-utils openbox wmctrl faketime fonts-dejavu-core fonts-comic-neue
+  xvfb xauth xdotool xclip x11-xkb-utils x11-utils openbox fluxbox wmctrl faketime fonts-dejavu-core fonts-comic-neue
   weston qt6-wayland wl-clipboard
   desktop-file-utils appstream dbus-daemon at-spi2-core systemd
   dpkg-dev file lintian devscripts qt6-gtk-platformtheme qt6-translations-l10n locales

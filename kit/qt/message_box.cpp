@@ -169,6 +169,9 @@ int showMessage(const Text& title, const Text& text, int) {
   // maximise button.
   box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // Where Qt would draw the title bar itself, with all three buttons, the
+  // box draws its own.
+  if (qt::boxNeedsOwnTitleRow()) qt::addOwnTitleRow(box);
   // Its one button, whichever way the box was closed.
   qt::runModal(box);
   return MESSAGE_OK_CHOSEN;

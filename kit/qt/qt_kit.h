@@ -143,6 +143,11 @@ KitEditor* findEditor(int control);
 int runModal(QDialog& dialog);
 QWidget* dialogOwner();
 
+// Where the window system's title bar would offer a box more than a close
+// button: the box goes frameless and draws a title row of its own.
+bool boxNeedsOwnTitleRow();
+void addOwnTitleRow(QDialog& box);
+
 // F10: the menu bar takes the keyboard, its first heading chosen, as a tap of
 // Alt does; pressed again, it hands the keyboard back.
 void toggleMenuKeyboard(KitWindow& window);

@@ -2,10 +2,10 @@
 """Private X displays, started the one way that every test, script and
 benchmark uses.
 
-    x_display.py [--screen WIDTHxHEIGHT] [--window-manager] -- COMMAND [ARG...]
+    x_display.py [--screen WIDTHxHEIGHT] [--window-manager [NAME]] -- COMMAND [ARG...]
 
-runs COMMAND on an Xvfb display of its own, with openbox managing it when
-asked, and ends both when COMMAND ends or when this process is stopped. Its
+runs COMMAND on an Xvfb display of its own, with a window manager (openbox
+unless named) managing it when asked, and ends both when COMMAND ends or when this process is stopped. Its
 exit status is COMMAND's, or 128 plus the number of the signal that stopped
 it.
 
@@ -21,7 +21,7 @@ import subprocess
 import sys
 
 from waiting import TIMEOUT, DriverError, read_line, stop_process
-from x_ping import window_manager_answers
+from x_ping import window_manager_answers, window_manager_frames_a_window
 
 _PR_SET_PDEATHSIG = 1
 _prctl = ctypes.CDLL(None).prctl
@@ -66,23 +66,40 @@ def start_session_bus(env):
     return bus, read_line(bus.stdout.fileno(), TIMEOUT, "the session bus to start")
 
 
-def start_openbox(env, die_with_parent=False):
-    """openbox on the display that env names, once it manages windows."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+# The window managers that a display can have: how each is started so that
+# it reads no setting of the user's and starts no session of its own, and
+# how to tell that its event loop runs.
+# NOTE: openbox claims the root window early in its start-up and goes on
+# setting up; a window mapped in between may wait unmanaged until some other
+# event arrives, so wait until its event loop answers.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], {}, window_manager_answers),
+    # One that follows the Motif hints and lists each window's actions. With
+    # no home folder it reads the system's settings and writes no file.
+    "fluxbox": (["fluxbox"], {"HOME": "/nonexistent"}, window_manager_frames_a_window),
+}
+
+
+def start_window_manager(env, name, die_with_parent=False):
+    """The window manager `name` on the display that env names, once it
+    manages windows."""
+    argv, own_env, running = WINDOW_MANAGERS[name]
+    wm = subprocess.Popen(argv, env=dict(env, **own_env),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                           preexec_fn=end_with_parent if die_with_parent else None)
-
-    # NOTE: openbox claims the root window early in its start-up and goes on
-    # setting up; a window mapped in between may wait unmanaged until some
-    # other event arrives, so wait until its event loop answers.
     try:
         if wm.poll() is not None:
-            raise DriverError("openbox ended at start with exit code %s" % wm.returncode)
-        window_manager_answers(env["DISPLAY"], TIMEOUT, "openbox to manage the display")
+            raise DriverError("%s ended at start with exit code %s" % (name, wm.returncode))
+        running(env["DISPLAY"], TIMEOUT, "%s to manage the display" % name)
     except BaseException:
         stop_process(wm)
         raise
     return wm
+
+
+def start_openbox(env, die_with_parent=False):
+    """openbox, the window manager of every test display but a few."""
+    return start_window_manager(env, "openbox", die_with_parent)
 
 
 class _Stopped(Exception):
@@ -98,7 +115,8 @@ def _stop(signum, _frame):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--screen", default="1280x1024", help="WIDTHxHEIGHT (default 1280x1024)")
-    parser.add_argument("--window-manager", action="store_true", help="run openbox on the display")
+    parser.add_argument("--window-manager", nargs="?", const="openbox", choices=sorted(WINDOW_MANAGERS),
+                        help="run a window manager on the display (openbox unless named)")
     parser.add_argument("command", nargs=argparse.REMAINDER, help="-- COMMAND [ARG...]")
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -116,7 +134,7 @@ def main():
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("XAUTHORITY", None)
         if args.window_manager:
-            wm = start_openbox(env, die_with_parent=True)
+            wm = start_window_manager(env, args.window_manager, die_with_parent=True)
         child = subprocess.Popen(command, env=env, preexec_fn=end_with_parent)
         status = child.wait()
         if status < 0:
@@ -129,8 +147,16 @@ def main():
         # A second signal while cleaning up must not leave anything behind.
         for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(signum, signal.SIG_IGN)
-        for proc in (child, wm, xvfb):
+        # The window manager ends with its display. NOTE: fluxbox hangs in
+        # its SIGTERM handler when the signal comes while it handles X
+        # events, as it does when a program's windows have just gone.
+        for proc in (child, xvfb):
             stop_process(proc)
+        if wm:
+            try:
+                wm.wait(TIMEOUT)
+            except subprocess.TimeoutExpired:
+                stop_process(wm)
     return status
 
 

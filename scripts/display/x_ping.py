@@ -13,7 +13,9 @@ Qt's xcb plugin, GDK and Wine's X11 driver all answer.
 
 The window manager answers a _NET_REQUEST_FRAME_EXTENTS for a window it does
 not manage from its event loop alone, so its answer says that the loop runs
-and has handled every event that came before the request.
+and has handled every event that came before the request. One that answers
+only for the windows it manages (fluxbox) shows that its loop runs by
+putting a window that is mapped into a frame of its own.
 """
 
 import contextlib
@@ -26,6 +28,7 @@ import time
 from waiting import DriverError
 
 _DESTROY_NOTIFY = 17
+_REPARENT_NOTIFY = 21
 _PROPERTY_NOTIFY = 28
 _CLIENT_MESSAGE = 33
 _STRUCTURE_NOTIFY_MASK = 1 << 17
@@ -92,6 +95,8 @@ def _x11():
         lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
         lib.XConnectionNumber.argtypes = [ctypes.c_void_p]
         lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        lib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         lib.XCreateSimpleWindow.restype = ctypes.c_ulong
         lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
             [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
@@ -199,3 +204,32 @@ def window_manager_answers(display, timeout, what):
             if time.monotonic() > end:
                 raise DriverError("timed out after %.0f s waiting for %s (no answer to a frame extents request)"
                                   % (timeout, what))
+
+
+def window_manager_frames_a_window(display, timeout, what):
+    """Wait until the window manager on display puts a window that is mapped
+    into a frame of its own (the window is destroyed again); raise
+    DriverError naming `what` when it has not within timeout."""
+    with _connection(display) as (lib, dpy):
+        root = lib.XDefaultRootWindow(dpy)
+        window = lib.XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0)
+        lib.XSelectInput(dpy, window, _STRUCTURE_NOTIFY_MASK)
+        lib.XMapWindow(dpy, window)
+        lib.XSync(dpy, 0)
+        end = time.monotonic() + timeout
+        fd = lib.XConnectionNumber(dpy)
+        answer = _Event()
+        try:
+            while True:
+                while lib.XPending(dpy):
+                    lib.XNextEvent(dpy, ctypes.byref(answer))
+                    if answer.type == _REPARENT_NOTIFY:
+                        return
+                left = end - time.monotonic()
+                if left <= 0:
+                    raise DriverError("timed out after %.0f s waiting for %s (a window mapped was never framed)"
+                                      % (timeout, what))
+                select.select([fd], [], [], left)
+        finally:
+            lib.XDestroyWindow(dpy, window)
+            lib.XSync(dpy, 0)

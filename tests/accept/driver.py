@@ -71,6 +71,9 @@ class Driver:
     #   "close_shortcut"    the desktop turns Alt+F4 into a close request
     #   "slow_large_texts"  the editor takes seconds for a text of
     #                       megabytes, and answers_while_text_goes_in() works
+    #   "box_title_bar"     close_message_from_title_bar() works
+    #   "box_title_buttons" message_title_bar_buttons() works
+    #   "box_drag"          drag_message() works
     features = frozenset()
 
     def skip_unless(self, feature, reason=""):
@@ -183,6 +186,21 @@ class Driver:
 
     def no_message(self):
         """True when no message box of the program is open right now."""
+        raise NotImplementedError
+
+    def close_message_from_title_bar(self):
+        """Close the message box as its title bar's close button does (needs
+        "box_title_bar"); returns at once."""
+        raise NotImplementedError
+
+    def message_title_bar_buttons(self):
+        """The names of the buttons on the message box's title bar (needs
+        "box_title_buttons")."""
+        raise NotImplementedError
+
+    def drag_message(self, dx, dy):
+        """Drag the message box by its title bar, dx and dy pixels, and
+        return how far it moved, (x, y) (needs "box_drag")."""
         raise NotImplementedError
 
     # -------------------------------------------------------- file dialogs

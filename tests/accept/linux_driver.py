@@ -53,7 +53,7 @@ class LinuxDriver(Driver):
         full = {"full_device"} if self.session.full_folder else set()
         mute = {"mute_clipboard_owner"} if self.mute_owner_exe else set()
         return frozenset({"clock", "non_text_clipboard", "private_home", "screen_pixels",
-                          "desktop_file_dialog", "locale", "close_shortcut"} | full | mute)
+                          "desktop_file_dialog", "locale", "close_shortcut", "box_title_bar"} | full | mute)
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         """session: a started XSession; exe: the built binary; scratch: an
@@ -393,6 +393,12 @@ class LinuxDriver(Driver):
     def no_message(self):
         self.settle()
         return self._message_box() is None
+
+    def close_message_from_title_bar(self):
+        # As for the main window: openbox sends WM_DELETE_WINDOW.
+        box = poll(self._message_box, what="a message box")
+        window = poll(lambda: self._x_window(box.name), what="the message box's X window")
+        self._x("wmctrl", "-i", "-c", hex(window))
 
     # ------------------------------------------------------- file dialogs
 

@@ -116,6 +116,24 @@ def scenario_a_key_typed_right_after_a_box_closes_reaches_the_editor(d, folder):
     expect(d.editor_text(), "abc", "text typed right after the box closed")
 
 
+def scenario_a_box_closes_from_its_title_bar_and_typing_goes_on(d, folder):
+    # As on Windows, the box's title bar has a close button and nothing else
+    # (where the driver can tell) and moves the box; closing there is as good
+    # as OK.
+    d.skip_unless("box_title_bar")
+    start_typing(d, "ab")
+    d.menu("Help", "About")
+    d.message()
+    if "box_title_buttons" in d.features:
+        expect(d.message_title_bar_buttons(), ["Close"], "the buttons on the About box's title bar")
+    if "box_drag" in d.features:
+        expect(d.drag_message(60, 40), (60, 40), "how far the About box moved when dragged by its title bar")
+    d.close_message_from_title_bar()
+    wait_for(d.no_message, "the About box to close from its title bar")
+    d.type_text("c")
+    expect(d.editor_text(), "abc", "text typed once the box was closed")
+
+
 def scenario_info_shows_the_maker(d, folder):
     d.start()
     d.menu("Help", "Info")

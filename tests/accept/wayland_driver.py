@@ -46,7 +46,8 @@ class WaylandDriver(LinuxDriver):
 
     @property
     def features(self):
-        return (super().features - {"close_shortcut"}) | {"mute_clipboard_owner"}
+        own = {"mute_clipboard_owner", "box_title_buttons", "box_drag"}
+        return (super().features - {"close_shortcut"}) | own
 
     def __init__(self, session, exe, scratch, cwd, mute_owner=None):
         # The X11 mute owner is of no use here: a stopped wl-copy is the
@@ -277,6 +278,52 @@ class WaylandDriver(LinuxDriver):
         box = poll(self._message_box, what="a message box")
         poll(lambda: self._view(box.name), what="the message box on weston's screen")
         super().dismiss_message()
+
+    def _box_title_row(self):
+        """The message box and its own title row: the box is frameless (its
+        surface holds nothing but the box) and the row is the box's child
+        that holds the box's title."""
+        box = poll(self._message_box, what="a message box")
+        view = poll(lambda: self._view(box.name), what="the message box on weston's screen")
+        _, _, w, h = box.extents()
+        if (view.width, view.height) != (w, h):
+            raise AssertionError("the box %dx%d has a frame on weston's screen: %r" % (w, h, view))
+
+        def row():
+            return next((n for n in box.children() if n.find("label", box.name, depth=1)), None)
+
+        return box, poll(row, what="the title row of the box %r" % box.name)
+
+    def message_title_bar_buttons(self):
+        _, row = self._box_title_row()
+        return [n.name for n in row.children() if n.role == "push button"]
+
+    def drag_message(self, dx, dy):
+        box, row = self._box_title_row()
+        before = poll(lambda: self._view(box.name), what="the message box on weston's screen")
+        x, y, w, h = self._extents(poll(lambda: row.find("label", box.name, depth=1), what="the box's title"))
+        log = self.session.protocol
+        start = log.read()
+        self._unsettled = True
+        self._enter(x + w // 2, y + h // 2, "mousedown", "1")
+        # weston moves a window only while the button that the program asks
+        # for the move with is still held.
+        log.wait(start, lambda m: m[2:4] == ("xdg_toplevel", "move"), what="the box to ask weston to move it")
+        self._x("xdotool", "mousemove_relative", "--", str(dx), str(dy), "mouseup", "1")
+        self.pointer = (x + w // 2 + dx, y + h // 2 + dy)
+
+        def moved():
+            view = self._view(box.name)
+            return view if view and (view.x, view.y) != (before.x, before.y) else None
+
+        after = poll(moved, what="weston to move the box")
+        return after.x - before.x, after.y - before.y
+
+    def close_message_from_title_bar(self):
+        box, row = self._box_title_row()
+        close = poll(lambda: row.find("push button", "Close", depth=1), what="the title row's close button")
+        x, y, w, h = self._extents(close)
+        self._click(x + w // 2, y + h // 2)
 
     # ------------------------------------------------------- file dialogs
 

@@ -108,9 +108,10 @@ class ProtocolLog:
     session lasts: the messages the driver looks for, in weston's order."""
 
     # Pointer focus (weston pings a client whose surface the pointer enters),
-    # pings and their answers, clipboard offers.
+    # pings and their answers, clipboard offers, a window's asking to be
+    # moved with the pointer.
     _KEPT = {("wl_pointer", "enter"), ("xdg_wm_base", "ping"), ("xdg_wm_base", "pong"),
-             ("wl_data_device", "set_selection"), ("wl_data_source", "send")}
+             ("wl_data_device", "set_selection"), ("wl_data_source", "send"), ("xdg_toplevel", "move")}
 
     def __init__(self, env, path):
         self.path = path

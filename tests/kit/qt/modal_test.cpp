@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -96,6 +100,37 @@ TEST_F(Modal, MessageBoxAsksForACloseButtonOnly) {
         box.accept();
       },
       [] { showMessage(u"Info", u"A Brantiver Inc. Software."); });
+}
+
+// What a window manager's title bar then offers the box, as it lists it in
+// _NET_WM_ALLOWED_ACTIONS. Run on a display that RUVO_WINDOW_MANAGER's
+// window manager manages; openbox offers to iconify every dialog.
+using UnderAWindowManager = MainWindowTest;
+
+TEST_F(UnderAWindowManager, TheBoxCanBeClosedButNotMaximised) {
+  const char* manager = std::getenv("RUVO_WINDOW_MANAGER");
+  ASSERT_NE(manager, nullptr) << "RUVO_WINDOW_MANAGER names no window manager";
+  const bool iconifies = std::string_view(manager) == "openbox";
+  whileShown<QMessageBox>(
+      [&](QMessageBox& box) {
+        std::vector<std::string> actions;
+        const auto offers = [&](std::string_view action) {
+          return std::find(actions.begin(), actions.end(), action) != actions.end();
+        };
+        EXPECT_TRUE(waitUntil(
+            [&] {
+              actions = windowAtomNames(box.winId(), "_NET_WM_ALLOWED_ACTIONS");
+              return offers("_NET_WM_ACTION_CLOSE") && offers("_NET_WM_ACTION_MOVE");
+            },
+            std::string(manager) + " to offer to move and close the box"));
+        std::string listed;
+        for (const std::string& action : actions) listed += ' ' + action;
+        EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_HORZ")) << listed;
+        EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_VERT")) << listed;
+        EXPECT_EQ(offers("_NET_WM_ACTION_MINIMIZE"), iconifies) << listed;
+        box.accept();
+      },
+      [] { showMessage(u"Help", u"File: by use & more "); });
 }
 
 TEST_F(Modal, WhileABoxIsUpTheWindowTakesNoInputButQueuesItsCloseRequest) {

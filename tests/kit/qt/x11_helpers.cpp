@@ -28,6 +28,19 @@ std::vector<long> windowProperty(unsigned long nativeWindow, const char* name) {
   return std::vector<long>(items, items + count);
 }
 
+std::vector<std::string> windowAtomNames(unsigned long nativeWindow, const char* name) {
+  const std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(nullptr),
+                                                                   XCloseDisplay);
+  if (!display) return {};
+  std::vector<std::string> names;
+  for (const long atom : windowProperty(nativeWindow, name)) {
+    const std::unique_ptr<char, decltype(&XFree)> text(
+        XGetAtomName(display.get(), static_cast<Atom>(atom)), XFree);
+    if (text) names.emplace_back(text.get());
+  }
+  return names;
+}
+
 void sendCloseRequest(unsigned long nativeWindow) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return;
