@@ -120,6 +120,35 @@ def _connection(display):
         lib.XCloseDisplay(dpy)
 
 
+def _client_message(window, message_type, *values):
+    """A client message of 32-bit values about window."""
+    event = _Event()
+    message = event.xclient
+    message.type = _CLIENT_MESSAGE
+    message.window = window
+    message.message_type = message_type
+    message.format = 32
+    for index, value in enumerate(values):
+        message.l[index] = value
+    return event
+
+
+def _event_until(lib, dpy, end, matches):
+    """Read dpy's events until one that matches (True) or until the moment
+    end of time.monotonic() (False)."""
+    fd = lib.XConnectionNumber(dpy)
+    event = _Event()
+    while True:
+        while lib.XPending(dpy):
+            lib.XNextEvent(dpy, ctypes.byref(event))
+            if matches(event):
+                return True
+        left = end - time.monotonic()
+        if left <= 0:
+            return False
+        select.select([fd], [], [], left)
+
+
 def ping(display, window, timeout, what):
     """Send the window a _NET_WM_PING and wait for its owner to answer it;
     raise DriverError naming `what` when no answer comes within timeout."""
@@ -135,38 +164,25 @@ def ping(display, window, timeout, what):
         lib.XSelectInput(dpy, window, _STRUCTURE_NOTIFY_MASK)
         # The window manager pings windows too: the serial tells ours apart.
         serial = random.getrandbits(31) | 1
-        event = _Event()
-        message = event.xclient
-        message.type = _CLIENT_MESSAGE
-        message.window = window
-        message.message_type = protocols
-        message.format = 32
-        message.l[0], message.l[1], message.l[2] = net_wm_ping, serial, window
+        event = _client_message(window, protocols, net_wm_ping, serial, window)
         del _errors[:]
         lib.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
         lib.XSync(dpy, 0)
         if _errors:
             raise WindowGone("cannot ping window 0x%x for %s: it is gone" % (window, what))
 
-        end = time.monotonic() + timeout
-        fd = lib.XConnectionNumber(dpy)
-        answer = _Event()
-        while True:
-            while lib.XPending(dpy):
-                lib.XNextEvent(dpy, ctypes.byref(answer))
-                got = answer.xclient
-                if (answer.type == _CLIENT_MESSAGE and got.window == root and got.message_type == protocols
-                        and got.l[0] == net_wm_ping and got.l[1] == serial):
-                    return
-                # A destroyed window's event has its "window" where a client
-                # message has its type.
-                if answer.type == _DESTROY_NOTIFY and got.message_type == window:
-                    raise WindowGone("window 0x%x went before it answered the ping for %s" % (window, what))
-            left = end - time.monotonic()
-            if left <= 0:
-                raise DriverError("timed out after %.0f s waiting for %s (no answer to a ping of window 0x%x)"
-                                  % (timeout, what, window))
-            select.select([fd], [], [], left)
+        def answered(answer):
+            got = answer.xclient
+            # A destroyed window's event has its "window" where a client
+            # message has its type.
+            if answer.type == _DESTROY_NOTIFY and got.message_type == window:
+                raise WindowGone("window 0x%x went before it answered the ping for %s" % (window, what))
+            return (answer.type == _CLIENT_MESSAGE and got.window == root and got.message_type == protocols
+                    and got.l[0] == net_wm_ping and got.l[1] == serial)
+
+        if not _event_until(lib, dpy, time.monotonic() + timeout, answered):
+            raise DriverError("timed out after %.0f s waiting for %s (no answer to a ping of window 0x%x)"
+                              % (timeout, what, window))
 
 
 def window_manager_answers(display, timeout, what):
@@ -179,15 +195,12 @@ def window_manager_answers(display, timeout, what):
         # Never mapped, so the manager answers for it and does not manage it.
         window = lib.XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0)
         lib.XSelectInput(dpy, window, _PROPERTY_CHANGE_MASK)
-        event = _Event()
-        message = event.xclient
-        message.type = _CLIENT_MESSAGE
-        message.window = window
-        message.message_type = request
-        message.format = 32
+        event = _client_message(window, request)
         end = time.monotonic() + timeout
-        fd = lib.XConnectionNumber(dpy)
-        answer = _Event()
+
+        def answered(answer):
+            return answer.type == _PROPERTY_NOTIFY and answer.xproperty.atom == extents
+
         while True:
             # NOTE: openbox reads events into a queue of its own while it
             # starts, and its loop then sleeps until the server sends it
@@ -196,12 +209,9 @@ def window_manager_answers(display, timeout, what):
             lib.XSendEvent(dpy, root, 0, _SUBSTRUCTURE_REDIRECT_MASK | _SUBSTRUCTURE_NOTIFY_MASK,
                            ctypes.byref(event))
             lib.XSync(dpy, 0)
-            select.select([fd], [], [], min(0.5, max(0.0, end - time.monotonic())))
-            while lib.XPending(dpy):
-                lib.XNextEvent(dpy, ctypes.byref(answer))
-                if answer.type == _PROPERTY_NOTIFY and answer.xproperty.atom == extents:
-                    return
-            if time.monotonic() > end:
+            if _event_until(lib, dpy, min(end, time.monotonic() + 0.5), answered):
+                return
+            if time.monotonic() >= end:
                 raise DriverError("timed out after %.0f s waiting for %s (no answer to a frame extents request)"
                                   % (timeout, what))
 
@@ -216,20 +226,11 @@ def window_manager_frames_a_window(display, timeout, what):
         lib.XSelectInput(dpy, window, _STRUCTURE_NOTIFY_MASK)
         lib.XMapWindow(dpy, window)
         lib.XSync(dpy, 0)
-        end = time.monotonic() + timeout
-        fd = lib.XConnectionNumber(dpy)
-        answer = _Event()
         try:
-            while True:
-                while lib.XPending(dpy):
-                    lib.XNextEvent(dpy, ctypes.byref(answer))
-                    if answer.type == _REPARENT_NOTIFY:
-                        return
-                left = end - time.monotonic()
-                if left <= 0:
-                    raise DriverError("timed out after %.0f s waiting for %s (a window mapped was never framed)"
-                                      % (timeout, what))
-                select.select([fd], [], [], left)
+            if not _event_until(lib, dpy, time.monotonic() + timeout,
+                                lambda answer: answer.type == _REPARENT_NOTIFY):
+                raise DriverError("timed out after %.0f s waiting for %s (a window mapped was never framed)"
+                                  % (timeout, what))
         finally:
             lib.XDestroyWindow(dpy, window)
             lib.XSync(dpy, 0)

@@ -280,9 +280,9 @@ class WaylandDriver(LinuxDriver):
         super().dismiss_message()
 
     def _box_title_row(self):
-        """The message box and its own title row: the box is frameless (its
-        surface holds nothing but the box) and the row is the box's child
-        that holds the box's title."""
+        """The message box, its view on weston's screen and its own title
+        row: the box is frameless (its surface holds nothing but the box) and
+        the row is the box's child that holds the box's title."""
         box = poll(self._message_box, what="a message box")
         view = poll(lambda: self._view(box.name), what="the message box on weston's screen")
         _, _, w, h = box.extents()
@@ -292,15 +292,14 @@ class WaylandDriver(LinuxDriver):
         def row():
             return next((n for n in box.children() if n.find("label", box.name, depth=1)), None)
 
-        return box, poll(row, what="the title row of the box %r" % box.name)
+        return box, view, poll(row, what="the title row of the box %r" % box.name)
 
     def message_title_bar_buttons(self):
-        _, row = self._box_title_row()
+        _, _, row = self._box_title_row()
         return [n.name for n in row.children() if n.role == "push button"]
 
     def drag_message(self, dx, dy):
-        box, row = self._box_title_row()
-        before = poll(lambda: self._view(box.name), what="the message box on weston's screen")
+        box, before, row = self._box_title_row()
         x, y, w, h = self._extents(poll(lambda: row.find("label", box.name, depth=1), what="the box's title"))
         log = self.session.protocol
         start = log.read()
@@ -320,7 +319,7 @@ class WaylandDriver(LinuxDriver):
         return after.x - before.x, after.y - before.y
 
     def close_message_from_title_bar(self):
-        box, row = self._box_title_row()
+        _, _, row = self._box_title_row()
         close = poll(lambda: row.find("push button", "Close", depth=1), what="the title row's close button")
         x, y, w, h = self._extents(close)
         self._click(x + w // 2, y + h // 2)
