@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <memory>
 
 #include "kit/core/dialog_arguments.h"
 #include "kit/qt/qt_kit.h"
@@ -47,11 +48,19 @@ class NameOnlyIcons : public QFileIconProvider {
   QMimeDatabase names_;
 };
 
+// Built before the dialog and let go of after it: the dialog's file lister
+// asks it until the dialog is gone.
+struct IconsFirst {
+  NameOnlyIcons icons;
+};
+
 // The dialog warns about a typed path whose folder does not exist, and does
 // not return it.
-class FileDialog : public QFileDialog {
+class FileDialog : private IconsFirst, public QFileDialog {
  public:
-  using QFileDialog::QFileDialog;
+  FileDialog(QWidget* owner, const QString& title) : QFileDialog(owner, title) {
+    setIconProvider(&icons);
+  }
 
  protected:
   void accept() override {
@@ -81,9 +90,15 @@ Text askPath(bool saving, const Text& title, const Text& defaultFile, const Text
              int patternIndex) {
   const core::DialogArguments arguments =
       core::shapeDialogArguments(title, defaultFile, pattern, patternIndex);
-  FileDialog dialog(dialogOwner(), toQString(arguments.title));
-  NameOnlyIcons icons;
-  dialog.setIconProvider(&icons);
+  auto made = std::make_unique<FileDialog>(dialogOwner(), toQString(arguments.title));
+  // Taking a dialog down waits for its file lister's thread and takes its
+  // widgets apart, 3-20 ms: the chosen file is read and shown first, and the
+  // event pump lets the closed dialog go once that is drawn.
+  struct HandOver {
+    std::unique_ptr<FileDialog>& closed;
+    ~HandOver() { keepSpentDialog(closed.release()); }
+  } handOver{made};
+  FileDialog& dialog = *made;
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -110,6 +125,23 @@ Text askPath(bool saving, const Text& title, const Text& defaultFile, const Text
 }
 
 }  // namespace
+
+namespace {
+
+QPointer<QDialog>& spentDialog() {
+  static QPointer<QDialog> spent;
+  return spent;
+}
+
+}  // namespace
+
+void keepSpentDialog(QDialog* closed) {
+  releaseSpentDialog();
+  spentDialog() = closed;
+}
+
+void releaseSpentDialog() { delete spentDialog().data(); }
+
 }  // namespace kit::qt
 
 namespace kit {

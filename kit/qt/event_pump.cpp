@@ -7,6 +7,7 @@
 #include "kit/core/events.h"
 #include "kit/core/shortcuts.h"
 #include "kit/qt/editor_widget.h"
+#include "kit/qt/qt_kit.h"
 
 namespace kit::qt {
 namespace {
@@ -149,6 +150,7 @@ int handleSystemMessage() {
   // then handles what has arrived; the events it queued wait for the next
   // calls.
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  qt::releaseSpentDialog();
   return 0;
 }
 

@@ -147,7 +147,10 @@ void releaseSharedResources() {
   qt::releaseEditorResources();
 }
 
-void releaseWindows() { qt::state().releaseWindows(); }
+void releaseWindows() {
+  qt::releaseSpentDialog();
+  qt::state().releaseWindows();
+}
 
 void releaseFonts() { qt::state().releaseFonts(); }
 
