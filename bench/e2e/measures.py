@@ -10,7 +10,10 @@ CAP = 120.0
 MEMORY_CAP_KB = 4_000_000
 IDLE_WINDOW = 0.3
 IDLE_SLACK = 0.015
-SAMPLE = 0.01
+# How often the CPU times are read while waiting for quiet: a figure is a
+# sample's moment, so this is its resolution (a 0.1 s open's runs differ by
+# a few ms, which 10 ms samples would round to whole steps).
+SAMPLE = 0.002
 
 
 class Capped(Exception):
