@@ -3,8 +3,8 @@
 // finds for its byte positions only when a screen reader asks
 // (editor_offsets.cpp).
 #include <QAccessibleWidget>
-#include <QStringDecoder>
 
+#include "kit/qt/editor_text_items.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {
@@ -67,15 +67,25 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
   QString text(QAccessible::Text kind) const override { return QAccessibleWidget::text(kind); }
 
   QString text(int startOffset, int endOffset) const override {
-    const long start = editor()->positionOf(startOffset);
-    const long end = editor()->positionOf(endOffset);
-    if (end <= start) return QString();
-    QByteArray bytes(static_cast<qsizetype>(end - start + 1), '\0');
-    editor()->SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
-    // NOTE: QString::fromUtf8 drops a byte-order mark at the start of what
-    // it decodes; here it is a character of the document like any other.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes.constData(), static_cast<qsizetype>(end - start)));
+    return decodedText(*editor(), editor()->positionOf(startOffset),
+                       editor()->positionOf(endOffset));
+  }
+
+  // Qt's own would look for the item in a copy of the whole text, on every
+  // call (editor_text_items.cpp).
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    return textItem(*editor(), Side::BEFORE, offset, type, startOffset, endOffset);
+  }
+
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    return textItem(*editor(), Side::AT, offset, type, startOffset, endOffset);
+  }
+
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    return textItem(*editor(), Side::AFTER, offset, type, startOffset, endOffset);
   }
 
   int characterCount() const override {

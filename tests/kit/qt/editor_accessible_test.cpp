@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <functional>
@@ -63,6 +64,93 @@ void expectEveryRangeRead(KitEditor& editor) {
   }
 }
 
+// Where Qt's own textAtOffset never returns: at the text's start where no
+// item starts, at its end where one ends.
+bool qtSearchNeverEnds(const Text& text, int offset, QAccessible::TextBoundaryType type) {
+  const int count = static_cast<int>(text.size());
+  if (count == 0 || (type != QAccessible::WordBoundary && type != QAccessible::SentenceBoundary &&
+                     type != QAccessible::CharBoundary))
+    return false;
+  QTextBoundaryFinder finder(type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                             : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                 : QTextBoundaryFinder::Sentence,
+                             toQString(text));
+  const auto edge = [&] {
+    return (finder.boundaryReasons() &
+            (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+  };
+  if (offset == 0) return !edge();
+  finder.toEnd();
+  return (offset == count || offset == -1) && type != QAccessible::CharBoundary && edge();
+}
+
+// The editor finds them in a few lines around the offset; Qt's own
+// search, which the accessible interface would otherwise use, in a copy of
+// the whole text.
+void expectItemsAsQtFindsThem(KitEditor& editor) {
+  const struct {
+    const char* what;
+    Text text;
+  } cases[] = {
+      {"words and sentences over lines", u"One two. Three\r\nfour five? Six.\r\n\r\nSeven"},
+      {"a word's surroundings many lines long", u"a" + repeated(u"  \r\n", 12) + u" b."},
+      {"a sentence that goes on after its lines", u"No end" + repeated(u"\r\n", 5) + u"here."},
+      {"pairs, combining marks and CJK", u"x\U0001F600\u0301y \u4E2D\u6587\u3002 z\r\n\U0001F680"},
+      {"a text that ends in a break", u"last line\r\n"},
+      {"a byte-order mark at the start", u"\uFEFFmark"},
+      {"an empty text", u""},
+  };
+  const QAccessible::TextBoundaryType types[] = {
+      QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+      QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+  for (const auto& c : cases) {
+    setControlText(ruvo::EDITOR_GADGET, c.text);
+    QAccessibleTextInterface* text = textOf(editor);
+    ASSERT_NE(text, nullptr);
+    const int count = text->characterCount();
+    for (int offset = -1; offset <= count + 1; ++offset) {
+      for (const QAccessible::TextBoundaryType type : types) {
+        int start = 0;
+        int end = 0;
+        int qtStart = 0;
+        int qtEnd = 0;
+        const auto where = [&](const char* side) {
+          return std::string(c.what) + ": " + side + " offset " + std::to_string(offset) +
+                 ", boundary " + std::to_string(type);
+        };
+        EXPECT_EQ(text->textBeforeOffset(offset, type, &start, &end),
+                  text->QAccessibleTextInterface::textBeforeOffset(offset, type, &qtStart, &qtEnd))
+            << where("before");
+        EXPECT_EQ(std::pair(start, end), std::pair(qtStart, qtEnd)) << where("before");
+        if (qtSearchNeverEnds(c.text, offset, type)) {
+          // The item Qt's own looks for: from the text's start on to the
+          // first item's edge, or the empty one at the end.
+          const QString item = text->textAtOffset(offset, type, &start, &end);
+          if (offset == 0) {
+            EXPECT_EQ(start, 0) << where("at");
+            EXPECT_GT(end, 0) << where("at");
+            EXPECT_EQ(fromQString(item),
+                      c.text.substr(0, static_cast<std::size_t>(std::max(end, 0))))
+                << where("at");
+          } else {
+            EXPECT_EQ(item, QString()) << where("at");
+            EXPECT_EQ(std::pair(start, end), std::pair(count, count)) << where("at");
+          }
+        } else {
+          EXPECT_EQ(text->textAtOffset(offset, type, &start, &end),
+                    text->QAccessibleTextInterface::textAtOffset(offset, type, &qtStart, &qtEnd))
+              << where("at");
+          EXPECT_EQ(std::pair(start, end), std::pair(qtStart, qtEnd)) << where("at");
+        }
+        EXPECT_EQ(text->textAfterOffset(offset, type, &start, &end),
+                  text->QAccessibleTextInterface::textAfterOffset(offset, type, &qtStart, &qtEnd))
+            << where("after");
+        EXPECT_EQ(std::pair(start, end), std::pair(qtStart, qtEnd)) << where("after");
+      }
+    }
+  }
+}
+
 using EditorAccessible = MainWindowTest;
 
 TEST_F(EditorAccessible, EveryRangeHoldsTheDocumentsUnits) {
@@ -72,6 +160,8 @@ TEST_F(EditorAccessible, EveryRangeHoldsTheDocumentsUnits) {
     EXPECT_FALSE(indexed(editor()));
   }
 }
+
+TEST_F(EditorAccessible, ItemsAroundAnOffsetAreQtsOwn) { expectItemsAsQtFindsThem(editor()); }
 
 // A change as the screen reader is told it.
 struct Change {
@@ -161,6 +251,8 @@ class WithAScreenReader : public MainWindowTest {
 };
 
 TEST_F(WithAScreenReader, EveryRangeHoldsTheDocumentsUnits) { expectEveryRangeRead(editor()); }
+
+TEST_F(WithAScreenReader, ItemsAroundAnOffsetAreQtsOwn) { expectItemsAsQtFindsThem(editor()); }
 
 TEST_F(WithAScreenReader, OffsetsAreTheCountFromTheStart) {
   const Text mixed = u"caf\u00E9 \u043C\u0438\u0440 \u4E2D\u6587 \U0001F600 x";
