@@ -309,6 +309,23 @@ TEST_F(WithAScreenReader, OffsetsFollowChangesAndNewDocuments) {
   expectOffsetsCounted("in a new document");
 }
 
+// A text the widget cannot take leaves the old document in the view, and
+// with it the index it has.
+TEST_F(WithAScreenReader, TheOldDocumentKeepsItsIndexWhenANewTextCannotBeTaken) {
+  setControlText(ruvo::EDITOR_GADGET, repeated(u"\U0001F600 old line\r\n", 200));
+  expectOffsetsCounted("the old text");
+  Text large(std::size_t{256} << 20, u'a');
+  int taken = 1;
+  {
+    AddressSpaceCap cap(std::size_t{64} << 20);
+    ASSERT_TRUE(cap.capped());
+    taken = setControlText(ruvo::EDITOR_GADGET, std::move(large));
+  }
+  ASSERT_EQ(taken, 0);
+  EXPECT_TRUE(indexed(editor()));
+  expectOffsetsCounted("the old text, kept");
+}
+
 // No memory for the index: the offsets are counted from the document's
 // start, nothing is left of a half-made index, and the widget says nothing
 // failed.
