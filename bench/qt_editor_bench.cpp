@@ -7,15 +7,23 @@
 //
 //   cmake --preset bench && cmake --build --preset bench --target qt_editor_bench
 //   xvfb-run -a build/bench/bench/qt_editor_bench
-//   [single|cjk|many|idle|bidi|file=PATH|pause=S|keys=N]...
+//   [single|cjk|many|idle|bidi|file=PATH|end|reader|pause=S|keys=N]...
 //
 // file=PATH reads PATH as the program's Open does and shows it, timing the
 // read and the rest apart, with the page faults each took and the process's
 // peak memory after. pause=S waits S seconds: memory given back a few
 // seconds earlier may by then be the host's again (see docs/performance.md),
 // so `file=P pause=5 file=P` times an open on memory that must be made anew.
+// end types keys at the end of the text the run before it left, as after
+// file=PATH. reader waits until a screen reader is there for the runs after
+// it, as on a display started with an accessibility bus that has one
+// (scripts/display/x_display.py --screen-reader -- qt_editor_bench reader ...);
+// with one there, file=PATH also times the first question about the text's
+// offsets, which makes the document's line index.
 #include <sys/resource.h>
 #include <time.h>
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,6 +51,7 @@ constexpr std::size_t CJK_LINE_UNITS = 1000 * 1000 / 3;
 // Keys typed in each place; keys=N changes it for the runs after it.
 int keyCount = 5;
 constexpr int IDLE_MILLISECONDS = 4000;
+constexpr int READER_WAIT_MILLISECONDS = 30000;
 
 // Prose without line breaks: words of a few letters between spaces.
 kit::Text singleLine() {
@@ -275,6 +284,34 @@ void file(const char* path) {
       "peak %.0f MB\n",
       path, read, readFaults, set, setFaults, static_cast<double>(timer.nsecsElapsed()) / 1e6,
       peakMegabytes());
+  if (QAccessible::isActive()) {
+    // The first offset past the first line makes the document's line index.
+    timer.restart();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&editor);
+    const int count = accessible->textInterface()->characterCount();
+    std::printf("%s: %d characters counted in %.1f ms, peak %.0f MB\n", path, count,
+                static_cast<double>(timer.nsecsElapsed()) / 1e6, peakMegabytes());
+  }
+}
+
+// Ctrl+End, then keys, in the editor as the run before left it.
+void end() {
+  KitEditor* editor = kit::qt::findEditor(ruvo::EDITOR_GADGET);
+  if (!editor) return;
+  QElapsedTimer timer;
+  timer.start();
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  show(*editor);
+  std::printf("Ctrl+End in %.1f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  printKeys("At the end:", typeKeys(*editor));
+}
+
+void reader() {
+  if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, READER_WAIT_MILLISECONDS)) {
+    std::fprintf(stderr, "no screen reader came: run on a display with one\n");
+    std::exit(1);
+  }
+  std::printf("A screen reader is there\n");
 }
 
 void run(const char* name) {
@@ -294,6 +331,10 @@ void run(const char* name) {
     idle();
   else if (std::strcmp(name, "bidi") == 0)
     bidi();
+  else if (std::strcmp(name, "end") == 0)
+    end();
+  else if (std::strcmp(name, "reader") == 0)
+    reader();
   else
     std::fprintf(stderr, "unknown run: %s\n", name);
   std::fflush(stdout);

@@ -51,6 +51,7 @@ bool KitEditor::replaceText(Text text) {
   if (!taken) {
     // The new document goes with the view's reference to it.
     SendScintilla(SCI_SETDOCPOINTER, 0UL, old);
+    known_ = {};
     SendScintilla(SCI_SETSTATUS, SC_STATUS_OK);
     SendScintilla(SCI_SETSCROLLWIDTH, place.scrollWidth);
     SendScintilla(SCI_SETANCHOR, place.anchor);

@@ -1,9 +1,10 @@
 // The editor's own accessibility interface, as Scintilla's widget has none.
-// It converts between byte positions and character offsets from the
-// document's start only when a screen reader asks.
+// Its offsets are UTF-16 units from the document's start, which the editor
+// finds for its byte positions only when a screen reader asks
+// (editor_offsets.cpp).
 #include <QAccessibleWidget>
-#include <QStringDecoder>
 
+#include "kit/qt/editor_text_items.h"
 #include "kit/qt/editor_widget.h"
 
 namespace kit::qt {
@@ -51,8 +52,8 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
 
   void setSelection(int index, int startOffset, int endOffset) override {
     if (index != 0) return;
-    editor()->SendScintilla(SCI_SETSEL, editor()->positionOf(startOffset),
-                            editor()->positionOf(endOffset));
+    editor()->SendScintilla(SCI_SETSEL, placeable(editor()->positionOf(startOffset)),
+                            placeable(editor()->positionOf(endOffset)));
   }
 
   int cursorPosition() const override {
@@ -60,21 +61,31 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
   }
 
   void setCursorPosition(int position) override {
-    editor()->SendScintilla(SCI_GOTOPOS, editor()->positionOf(position));
+    editor()->SendScintilla(SCI_GOTOPOS, placeable(editor()->positionOf(position)));
   }
 
   QString text(QAccessible::Text kind) const override { return QAccessibleWidget::text(kind); }
 
   QString text(int startOffset, int endOffset) const override {
-    const long start = editor()->positionOf(startOffset);
-    const long end = editor()->positionOf(endOffset);
-    if (end <= start) return QString();
-    QByteArray bytes(static_cast<qsizetype>(end - start + 1), '\0');
-    editor()->SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
-    // NOTE: QString::fromUtf8 drops a byte-order mark at the start of what
-    // it decodes; here it is a character of the document like any other.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes.constData(), static_cast<qsizetype>(end - start)));
+    return decodedText(*editor(), editor()->positionOf(startOffset),
+                       editor()->positionOf(endOffset));
+  }
+
+  // Qt's own would look for the item in a copy of the whole text, on every
+  // call (editor_text_items.cpp).
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    return textItem(*editor(), Side::BEFORE, offset, type, startOffset, endOffset);
+  }
+
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    return textItem(*editor(), Side::AT, offset, type, startOffset, endOffset);
+  }
+
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    return textItem(*editor(), Side::AFTER, offset, type, startOffset, endOffset);
   }
 
   int characterCount() const override {
@@ -111,6 +122,17 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
 
  private:
   KitEditor* editor() const { return static_cast<KitEditor*>(widget()); }
+
+  // The line break's CR for a position between it and its LF, where the
+  // widget itself never puts the caret or a selection's end: what is typed
+  // there would part them, and the document's line index then counts the
+  // line wrong.
+  long placeable(long position) const {
+    const bool insideBreak = position > 0 &&
+                             editor()->SendScintilla(SCI_GETCHARAT, position - 1) == '\r' &&
+                             editor()->SendScintilla(SCI_GETCHARAT, position) == '\n';
+    return insideBreak ? position - 1 : position;
+  }
 };
 
 QAccessibleInterface* editorAccessibleFactory(const QString&, QObject* object) {
@@ -121,17 +143,6 @@ QAccessibleInterface* editorAccessibleFactory(const QString&, QObject* object) {
 bool factoryInstalled = false;
 
 }  // namespace
-
-int KitEditor::offsetOf(long position) const {
-  return static_cast<int>(SendScintilla(SCI_COUNTCODEUNITS, 0UL, position));
-}
-
-long KitEditor::positionOf(int offset) const {
-  if (offset <= 0) return 0;
-  const long position =
-      SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, static_cast<long>(offset));
-  return position > 0 ? position : SendScintilla(SCI_GETLENGTH);
-}
 
 void prepareEditorResources() {
   if (factoryInstalled) return;

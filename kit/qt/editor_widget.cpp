@@ -22,6 +22,7 @@ long colourValue(const QColor& colour) {
 
 KitEditor::KitEditor(int control, int window, QWidget* parent)
     : ScintillaEditBase(parent), control_(control), window_(window) {
+  QAccessible::installActivationObserver(this);
   configure();
   setAccessibleName(QStringLiteral("Text"));
   setUpCaretBlinking();
@@ -29,7 +30,7 @@ KitEditor::KitEditor(int control, int window, QWidget* parent)
           [this](Scintilla::NotificationData* notice) { onNotify(*notice); });
 }
 
-KitEditor::~KitEditor() = default;
+KitEditor::~KitEditor() { QAccessible::removeActivationObserver(this); }
 
 long KitEditor::SendScintilla(unsigned int message, unsigned long wParam, long lParam) const {
   return send(message, wParam, lParam);
@@ -96,6 +97,7 @@ void KitEditor::showNewDocument() {
   if (!document) throw std::bad_alloc();
   SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(document));
   SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(document));
+  known_ = {};
   // What a document keeps of its own rather than the view.
   SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
   SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
@@ -180,10 +182,17 @@ void KitEditor::reportChange() {
 }
 
 void KitEditor::onModified(long position, int type, const char* text, long length) {
-  if (settingText_) return;
-  reportChange();
-  if (!QAccessible::isActive()) return;
-  // The text before the change's position is still as it was.
+  if (!settingText_) {
+    reportChange();
+    if (QAccessible::isActive()) reportAccessibleChange(position, type, text, length);
+  }
+  // An offset found just above for the change's own position stays true.
+  forgetOffsetsAfter(position);
+}
+
+void KitEditor::reportAccessibleChange(long position, int type, const char* text, long length) {
+  // The change is still to come: the text, and the line index, are as they
+  // were.
   const int offset = offsetOf(position);
   if (type & SC_MOD_BEFOREINSERT) {
     QAccessibleTextInsertEvent inserted(this, offset, QString::fromUtf8(text, length));

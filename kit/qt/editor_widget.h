@@ -4,6 +4,7 @@
 
 #include <ScintillaEditBase.h>
 
+#include <QAccessible>
 #include <QColor>
 #include <QTimer>
 
@@ -14,7 +15,7 @@
 
 namespace kit::qt {
 
-class KitEditor : public ScintillaEditBase {
+class KitEditor : public ScintillaEditBase, private QAccessible::ActivationObserver {
  public:
   KitEditor(int control, int window, QWidget* parent);
   ~KitEditor() override;
@@ -43,7 +44,8 @@ class KitEditor : public ScintillaEditBase {
   bool replaceText(Text text);
   std::optional<Text> wholeText() const;
 
-  // Accessibility helpers: UTF-16 offsets from the document's start.
+  // Accessibility helpers: UTF-16 offsets from the document's start. Each
+  // counts within one line (editor_offsets.cpp).
   int offsetOf(long position) const;
   long positionOf(int offset) const;
 
@@ -68,9 +70,27 @@ class KitEditor : public ScintillaEditBase {
   void reportChange();
   void onNotify(const Scintilla::NotificationData& notice);
   void onModified(long position, int type, const char* text, long length);
+  void reportAccessibleChange(long position, int type, const char* text, long length);
   void setUpCaretBlinking();
   void wakeCaret();
   void applyCaretPeriod();
+  // The document's UTF-16 line index: made on first use while accessibility
+  // is active, given back when it ends. False when there is none.
+  bool characterIndexReady() const;
+  void accessibilityActiveChanged(bool active) override;
+  // The last conversion, for the next one near it to count from: the
+  // screen reader asks about the caret's surroundings, which in a long line
+  // lie far from both of its ends. Valid while the text before its
+  // position stays as it is.
+  struct KnownOffset {
+    long position = -1;
+    int offset = 0;
+  };
+  void rememberOffset(long position, int offset) const;
+  // Before a change at `position`: what lies after it moves.
+  void forgetOffsetsAfter(long position) const {
+    if (position < known_.position) known_ = {};
+  }
 
   int control_;
   int window_;
@@ -78,6 +98,7 @@ class KitEditor : public ScintillaEditBase {
   QFont font_;
   QTimer caretTimeout_;
   int caretPeriod_ = -1;
+  mutable KnownOffset known_;
 };
 
 // Installs the editor's own accessibility interface (once, before the first

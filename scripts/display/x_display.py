@@ -2,12 +2,15 @@
 """Private X displays, started the one way that every test, script and
 benchmark uses.
 
-    x_display.py [--screen WIDTHxHEIGHT] [--window-manager [NAME]] -- COMMAND [ARG...]
+    x_display.py [--screen WIDTHxHEIGHT] [--window-manager [NAME]] [--screen-reader]
+                 -- COMMAND [ARG...]
 
 runs COMMAND on an Xvfb display of its own, with a window manager (openbox
 unless named) managing it when asked, and ends both when COMMAND ends or when this process is stopped. Its
 exit status is COMMAND's, or 128 plus the number of the signal that stopped
-it.
+it. --screen-reader gives COMMAND a D-Bus session of its own whose
+accessibility bus says that a screen reader runs, as a desktop does when
+one is started: toolkits then serve their accessibility interfaces.
 
 Xvfb picks a free display number itself and reports it through -displayfd,
 so parallel runs never race for one.
@@ -16,9 +19,11 @@ so parallel runs never race for one.
 import argparse
 import ctypes
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 
 from waiting import TIMEOUT, DriverError, read_line, stop_process
 from x_ping import window_manager_answers, window_manager_frames_a_window
@@ -59,11 +64,34 @@ def start_xvfb(width, height, die_with_parent=False):
     return xvfb, ":" + number
 
 
-def start_session_bus(env):
+def start_session_bus(env, die_with_parent=False):
     """A private D-Bus session bus; returns its process and its address."""
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
-                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                           preexec_fn=end_with_parent if die_with_parent else None)
     return bus, read_line(bus.stdout.fileno(), TIMEOUT, "the session bus to start")
+
+
+def start_screen_reader_bus(env, runtime_folder):
+    """A private session bus whose accessibility bus says that a screen
+    reader runs: (process, address). The accessibility bus launcher starts
+    on the first call, keeps its socket in runtime_folder and ends with the
+    session bus; its settings stay in memory."""
+    bus_env = dict(env, XDG_RUNTIME_DIR=runtime_folder, GSETTINGS_BACKEND="memory")
+    bus, address = start_session_bus(bus_env, die_with_parent=True)
+    try:
+        busctl = ["busctl", "--address=" + address, "--timeout=%d" % TIMEOUT]
+        for call in (["call", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"],
+                     ["set-property", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status",
+                      "ScreenReaderEnabled", "b", "true"]):
+            result = subprocess.run(busctl + call, env=bus_env, capture_output=True, timeout=2 * TIMEOUT)
+            if result.returncode != 0:
+                raise DriverError("the accessibility bus did not answer %s: %s"
+                                  % (call[0], result.stderr.decode(errors="replace").strip()))
+    except BaseException:
+        stop_process(bus)
+        raise
+    return bus, address
 
 
 # The window managers that a display can have: how each is started so that
@@ -117,6 +145,8 @@ def main():
     parser.add_argument("--screen", default="1280x1024", help="WIDTHxHEIGHT (default 1280x1024)")
     parser.add_argument("--window-manager", nargs="?", const="openbox", choices=sorted(WINDOW_MANAGERS),
                         help="run a window manager on the display (openbox unless named)")
+    parser.add_argument("--screen-reader", action="store_true",
+                        help="a D-Bus session whose accessibility bus has a screen reader")
     parser.add_argument("command", nargs=argparse.REMAINDER, help="-- COMMAND [ARG...]")
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -126,13 +156,16 @@ def main():
 
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, _stop)
-    xvfb = wm = child = None
+    xvfb = wm = child = bus = runtime_folder = None
     status = 1
     try:
         xvfb, display = start_xvfb(width, height, die_with_parent=True)
         env = dict(os.environ, DISPLAY=display)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("XAUTHORITY", None)
+        if args.screen_reader:
+            runtime_folder = tempfile.mkdtemp(prefix="x-display-bus-")
+            bus, env["DBUS_SESSION_BUS_ADDRESS"] = start_screen_reader_bus(env, runtime_folder)
         if args.window_manager:
             wm = start_window_manager(env, args.window_manager, die_with_parent=True)
         child = subprocess.Popen(command, env=env, preexec_fn=end_with_parent)
@@ -150,8 +183,12 @@ def main():
         # The window manager ends with its display. NOTE: fluxbox hangs in
         # its SIGTERM handler when the signal comes while it handles X
         # events, as it does when a program's windows have just gone.
-        for proc in (child, xvfb):
+        for proc in (child, bus, xvfb):
             stop_process(proc)
+        if bus and bus.stdout:
+            bus.stdout.close()
+        if runtime_folder:
+            shutil.rmtree(runtime_folder, ignore_errors=True)
         if wm:
             try:
                 wm.wait(TIMEOUT)

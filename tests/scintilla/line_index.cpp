@@ -1,8 +1,9 @@
 // Fills Scintilla documents, set up as the kit's editor sets them up, with
 // texts cut into pieces at every awkward place, and writes for each document
-// its line count, every line start and its bytes. Built twice, against
-// upstream Scintilla and against our patched one; compare_line_index.py runs
-// both and checks that they write the same.
+// its line count, every line start, every line's start in the UTF-16 line
+// index and its bytes. Built twice, against upstream Scintilla and against
+// our patched one; compare_line_index.py runs both and checks that they
+// write the same.
 //
 //   line_index > OUTPUT
 //
@@ -13,7 +14,13 @@
 // starts in one piece. Large insertions, whose line ends our Scintilla finds
 // in slices on several threads, have a CR LF, a lone CR and a lone LF at
 // every place where a slice may start, and go in as the kit puts them: made
-// in the room of SCI_ALLOCATE, then appended from where they lie.
+// in the room of SCI_ALLOCATE, then appended from where they lie. Every other
+// document has its UTF-16 line index from the start, kept through each
+// insertion, as a screen reader's does across a paste; the others have it
+// made whole once they are filled, as after an open, which our Scintilla
+// counts where the text lies (on both sides of the gap the last insertion
+// left, inside a character too) and, in a large document, on several
+// threads.
 #include <ScintillaEditBase.h>
 
 #include <QApplication>
@@ -110,6 +117,8 @@ class Documents {
     useKitDocument(editor_);
     send(SCI_SETUNDOCOLLECTION, 0);
     if (allocate > 0) send(SCI_ALLOCATE, static_cast<unsigned long>(allocate));
+    indexFirst_ = !indexFirst_;
+    if (indexFirst_) send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
   }
 
   void append(const std::string& bytes) {
@@ -134,13 +143,19 @@ class Documents {
   }
 
   // One line of output: the document's name, its line count, every line
-  // start, and its bytes in hex (a large document's as a hash), with a mark
-  // if the widget's pointer to them is not terminated.
+  // start, every line's start in the UTF-16 index, and its bytes in hex (a
+  // large document's as a hash), with a mark if the widget's pointer to them
+  // is not terminated.
   void record(const std::string& name) {
+    if (!indexFirst_) send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
     const long lines = send(SCI_GETLINECOUNT);
     std::printf("%s | lines %ld | starts", name.c_str(), lines);
     for (long line = 0; line <= lines; ++line)
       std::printf(" %ld", send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    std::printf(" | UTF-16 starts");
+    for (long line = 0; line <= lines; ++line)
+      std::printf(" %ld", send(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                               SC_LINECHARACTERINDEX_UTF16));
     const long length = send(SCI_GETLENGTH);
     const auto* bytes =
         reinterpret_cast<const unsigned char*>(editor_.send(SCI_GETCHARACTERPOINTER, 0, 0));
@@ -158,6 +173,7 @@ class Documents {
 
  private:
   ScintillaEditBase editor_;
+  bool indexFirst_ = false;
 };
 
 void fill(Documents& documents, const Sample& sample) {

@@ -1,12 +1,10 @@
 // The editor's whole-text operations and what they report.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QProcess>
 #include <QTest>
 
 #include <cerrno>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +13,7 @@
 #include "kit/core/utf8_codec.h"
 #include "shared/ids.h"
 #include "tests/kit/editor_contract.h"
+#include "tests/kit/qt/address_space_cap.h"
 #include "tests/kit/qt/qt_fixture.h"
 
 namespace kit::qt::testing {
@@ -111,34 +110,6 @@ TEST_F(EditorText, SettingShowsTheStartAtTheLeftEdge) {
   EXPECT_EQ(editor().SendScintilla(SCI_GETXOFFSET), 0);
   EXPECT_EQ(editor().SendScintilla(SCI_GETCURRENTPOS), 0);
 }
-
-// Holds the process's address space to its present size plus some room
-// for as long as it lives.
-class AddressSpaceCap {
- public:
-  explicit AddressSpaceCap(std::size_t room) {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    getrlimit(RLIMIT_AS, &before_);
-    const rlimit capped{pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room,
-                        before_.rlim_max};
-    capped_ = pages > 0 && setrlimit(RLIMIT_AS, &capped) == 0;
-  }
-  ~AddressSpaceCap() { lift(); }
-  AddressSpaceCap(const AddressSpaceCap&) = delete;
-  AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-
-  bool capped() const { return capped_; }
-  void lift() {
-    if (capped_) setrlimit(RLIMIT_AS, &before_);
-    capped_ = false;
-  }
-
- private:
-  rlimit before_{};
-  bool capped_ = false;
-};
 
 // Memory runs out inside the widget (the new text is made before the cap,
 // the widget's copy of it does not fit under it): the old text, its caret
