@@ -126,21 +126,12 @@ Text askPath(bool saving, const Text& title, const Text& defaultFile, const Text
 
 }  // namespace
 
-namespace {
-
-QPointer<QDialog>& spentDialog() {
-  static QPointer<QDialog> spent;
-  return spent;
-}
-
-}  // namespace
-
 void keepSpentDialog(QDialog* closed) {
   releaseSpentDialog();
-  spentDialog() = closed;
+  state().spentDialog = closed;
 }
 
-void releaseSpentDialog() { delete spentDialog().data(); }
+void releaseSpentDialog() { delete state().spentDialog.data(); }
 
 }  // namespace kit::qt
 

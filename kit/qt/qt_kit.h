@@ -126,6 +126,8 @@ struct FontRecord {
 struct KitState
     : core::ObjectTables<WindowRecord, MenuBarRecord, StatusBarRecord, EditorRecord, FontRecord> {
   int logicalDpiY = core::STANDARD_DPI;
+  // The file dialog that closed last, hidden until the event pump lets it go.
+  QPointer<QDialog> spentDialog;
 };
 
 KitState& state();
