@@ -28,8 +28,24 @@ bool belongsToEditor(const MSG& message) {
   return core::belongsToWritableEditor(key, heldModifiers()) && writableEditorHasFocus();
 }
 
+// Only key messages can be shortcuts. Asking for the active window is a
+// request to Wine's server, which every other message (each caret blink's
+// timer, each paint) would pay for too.
+bool mayBeShortcut(const MSG& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // True when a shortcut consumed the message.
 bool translateShortcut(MSG& message) {
+  if (!mayBeShortcut(message)) return false;
   HWND active = GetActiveWindow();
   WindowRecord* window = findWindow(active);
   if (!window || !window->accelerators) return false;
