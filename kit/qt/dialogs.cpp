@@ -86,18 +86,23 @@ class FileDialog : private IconsFirst, public QFileDialog {
   }
 };
 
+// Taking a dialog down waits for its file lister's thread and takes its
+// widgets apart, 3-20 ms: the chosen file is read and shown first, and the
+// event pump lets the closed dialog go once that is drawn. A file dialog's
+// owner hands it to the kit's state for that instead of deleting it.
+struct KeepSpent {
+  void operator()(QDialog* closed) const {
+    releaseSpentDialog();
+    state().spentDialog = closed;
+  }
+};
+
 Text askPath(bool saving, const Text& title, const Text& defaultFile, const Text& pattern,
              int patternIndex) {
   const core::DialogArguments arguments =
       core::shapeDialogArguments(title, defaultFile, pattern, patternIndex);
-  auto made = std::make_unique<FileDialog>(dialogOwner(), toQString(arguments.title));
-  // Taking a dialog down waits for its file lister's thread and takes its
-  // widgets apart, 3-20 ms: the chosen file is read and shown first, and the
-  // event pump lets the closed dialog go once that is drawn.
-  struct HandOver {
-    std::unique_ptr<FileDialog>& closed;
-    ~HandOver() { keepSpentDialog(closed.release()); }
-  } handOver{made};
+  const std::unique_ptr<FileDialog, KeepSpent> made(
+      new FileDialog(dialogOwner(), toQString(arguments.title)));
   FileDialog& dialog = *made;
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -125,11 +130,6 @@ Text askPath(bool saving, const Text& title, const Text& defaultFile, const Text
 }
 
 }  // namespace
-
-void keepSpentDialog(QDialog* closed) {
-  releaseSpentDialog();
-  state().spentDialog = closed;
-}
 
 void releaseSpentDialog() { delete state().spentDialog.data(); }
 

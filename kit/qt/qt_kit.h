@@ -144,9 +144,8 @@ KitEditor* findEditor(int control);
 // and the focus handed back afterwards. Returns the dialog's result code.
 int runModal(QDialog& dialog);
 QWidget* dialogOwner();
-// A file dialog that has closed is kept, hidden, until the event pump has
-// handled and drawn what followed it; then it is released.
-void keepSpentDialog(QDialog* closed);
+// Lets the file dialog that closed last go: it is kept, hidden, until the
+// event pump has handled and drawn what followed it.
 void releaseSpentDialog();
 
 // Where the window system's title bar would offer a box more than a close
