@@ -21,6 +21,9 @@ editor and each run:
              of a 1 MB single line, a 1 MB single line of CJK text and a
              100 MB single line, Ruvo in its own face (Comic Neue where the
              face it asks for is not installed)
+  turns      after every editor's runs: Ruvo and the peers whose key at
+             the end of the 64 MB text came within twice Ruvo's, held
+             open on it together and typed into in turn (turns.py)
   repeat     with --repeat N, Ruvo opens each file N times in one process,
              each open replacing the text of the one before (peers, which
              take their file when started, are left out)
@@ -53,6 +56,7 @@ from documents import make_files
 from editors import Ruvo, editors
 from measures import Capped, Failed
 from phases import phase_open, phase_repeat, phase_startup, phase_typing
+from turns import phase_turns
 
 DISPLAY_LOCK = threading.Lock()
 
@@ -163,7 +167,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--jobs", type=int, default=1)
     ap.add_argument("--only", default="ruvo,ruvo-wine,featherpad,l3afpad,mousepad,geany,wine-notepad")
-    ap.add_argument("--phases", default="startup,open,save,typing")
+    ap.add_argument("--phases", default="startup,open,save,typing,turns")
     ap.add_argument("--wineprefix-base", default=None)
     ap.add_argument("--files", default="10MB,100MB,100MB-utf8,10MB-line,100MB-line,1GB",
                     help="which files to open")
@@ -198,6 +202,11 @@ def main():
             t.start()
         for t in threads:
             t.join()
+        if "turns" in args.phases.split(",") and "64MB" in args.typing.split(","):
+            try:
+                phase_turns(args, files, args.out, keys, lambda msg: print("[turns] " + msg, flush=True))
+            except Exception as e:  # the editors' own figures still make the table
+                print("[turns] failed: %r" % e, flush=True)
         machine.at_end(args.out)
     finally:
         shutil.rmtree(args.work, ignore_errors=True)

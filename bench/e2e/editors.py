@@ -130,8 +130,8 @@ class Editor:
         self.display.activate(self.window)
         self.display.click(x + w // 2, y + h // 2)
 
-    def type_latency(self, count=5):
-        out = self.display.x([self.display.xprobe, "type", str(self.window), str(count), "M", "250",
+    def type_latency(self, count=5, keysym="M"):
+        out = self.display.x([self.display.xprobe, "type", str(self.window), str(count), keysym, "250",
                               str(self.skip_bottom), "10"])
         values = []
         for line in out.split():

@@ -10,7 +10,7 @@ for Linux peers, the exe under Wine for Wine's notepad). A run that hit the
 cap shows as "> 120 s". Above the table: the machine's huge page mode, the
 face Ruvo draws in, and its state at the start and the end; below it, each
 of Ruvo's runs with the machine's state at its start, and the opens of
---repeat in order.
+--repeat in order, and the keys typed in turn (turns.py).
 """
 
 import json
@@ -114,7 +114,7 @@ def main():
             cells.append(text)
         lines.append("| %s | %s |" % (label, " | ".join(cells)))
     runs = max((len(v) for d in data.values() for v in d.values() if isinstance(v, list)), default=0)
-    table = "\n".join(header(folder) + [""] + lines + runs_of_ruvo(data) + repeats(data)) + "\n"
+    table = "\n".join(header(folder) + [""] + lines + runs_of_ruvo(data) + repeats(data) + turns(folder, data)) + "\n"
     with open(table_path, "w") as f:
         f.write(table)
     print(table)
@@ -188,6 +188,44 @@ def repeats(data):
             out += ["", "%s, the same file opened in turn in one process (one run a cell):" % results["name"], "",
                     "| | opens in order |", "|---|---|"] + lines
     return out
+
+
+def turns(folder, data):
+    """The keys typed in turn at the end of the 64 MB text: each editor's
+    median over every key, its rounds' medians, and the rounds Ruvo led."""
+    try:
+        with open(os.path.join(folder, "turns.json")) as f:
+            info = json.load(f)
+    except (OSError, ValueError):
+        return []
+    rounds = info["rounds"]
+
+    def median(values):
+        good = [v for v in values if isinstance(v, (int, float))]
+        return statistics.median(good) if good else None
+
+    per_round = {k: [median(r) for r in rounds[k]] for k in info["editors"]}
+    lines = []
+    for k in info["editors"]:
+        every = [v for r in rounds[k] for v in r]
+        timeouts = sum(1 for v in every if v is None)
+        overall = median(every)
+        shown = [fmt(m, "ms") if m is not None else "timeout" for m in per_round[k]]
+        text = fmt(overall, "ms") if overall is not None else "n/a"
+        if k != "ruvo":
+            led = sum(1 for a, b in zip(per_round["ruvo"], per_round[k])
+                      if a is not None and b is not None and a < b)
+            text += "; Ruvo faster in %d of %d rounds" % (led, len(per_round[k]))
+        if timeouts:
+            text += "; %d keys timed out" % timeouts
+        name = (data.get(k) or {}).get("name", k)
+        lines.append("| %s | %s | %s |" % (name, text, ", ".join(shown)))
+    first = rounds[info["editors"][0]]
+    keys = len(first[0]) if first else 0
+    return ["", "Key to screen at the end of the 64 MB text, the editors open together and typed into in turn "
+            "(%d keys a turn, M and Backspace; the machine at the start: %s):"
+            % (keys, machine.describe(info["state"])),
+            "", "| | median of every key | each round's median |", "|---|---|---|"] + lines
 
 
 def chart(data, keys, path):

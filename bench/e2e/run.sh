@@ -5,7 +5,7 @@
 # Ruvo binaries, runs everything and writes the table, the raw figures and
 # the chart into build/bench-e2e/.
 #
-#   bench/e2e/run.sh [--runs N] [--jobs N] [--only ruvo,geany,...] [--phases startup,open,save,typing]
+#   bench/e2e/run.sh [--runs N] [--jobs N] [--only ruvo,geany,...] [--phases startup,open,save,typing,turns]
 #                    [--files 100MB,...] [--typing 64MB,...] [--repeat N]
 #
 # --repeat N: Ruvo opens each file N times in one process, each run in a
