@@ -19,7 +19,7 @@ from display import Display
 from documents import warm
 from editors import editors
 
-ROUNDS = 6
+ROUNDS = 12
 KEYS = 5  # of M, then as many of Backspace, in each turn
 CLOSE = 2.0  # a peer types in turn when its key took at most this many times Ruvo's
 
