@@ -160,15 +160,20 @@ inline std::size_t decodeSequence(const Byte* p, const Byte* end, char16_t*& out
 }
 
 // Decodes [p, end) as UTF-8. Returns where it stopped: end, or a zero byte.
+// An ASCII run is looked for only where an ASCII byte stands: in text of
+// other scripts most characters follow one of their own, and the probe
+// would be spent on each.
 const Byte* decodeRun(const Byte* p, const Byte* end, char16_t*& out) {
   while (p < end) {
+    if (*p >= 0x80) {
+      p += decodeSequence(p, end, out);
+      continue;
+    }
     widenAscii(p, end, out);
     if (p == end) break;
     if (*p < 0x80) {
       if (*p == 0) return p;
       *out++ = *p++;
-    } else {
-      p += decodeSequence(p, end, out);
     }
   }
   return p;
@@ -191,8 +196,11 @@ constexpr std::size_t FEED_BLOCK = 4096;
 
 char* encodeUtf8(const char16_t* p, const char16_t* end, char* out, const char16_t*& stop) {
   while (p < end) {
-    narrowAscii(p, end, out);
-    if (p == end) break;
+    // As in decodeRun: an ASCII run only where an ASCII unit stands.
+    if (*p < 0x80) {
+      narrowAscii(p, end, out);
+      if (p == end) break;
+    }
     const unsigned unit = *p;
     if (unit < 0x80) {
       if (unit == 0) break;
@@ -292,8 +300,11 @@ bool DocumentDecoder::feedInto(const char* data, std::size_t size, char16_t*& ou
 const unsigned char* DocumentDecoder::feedBlock(const Byte* p, const Byte* blockEnd,
                                                 const Byte* end, char16_t*& out) {
   while (p < blockEnd) {
-    widenAscii(p, blockEnd, out);
-    if (p >= blockEnd) break;
+    // As in decodeRun: an ASCII run only where an ASCII byte stands.
+    if (*p < 0x80) {
+      widenAscii(p, blockEnd, out);
+      if (p >= blockEnd) break;
+    }
     const Byte byte = *p;
     if (byte < 0x80) {
       if (byte == 0) {

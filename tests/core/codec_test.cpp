@@ -136,6 +136,32 @@ TEST(DocumentDecode, OddBytesAtEveryOffsetOfALongRun) {
   }
 }
 
+// Between characters of another script the ASCII path starts only where an
+// ASCII byte stands: a letter or a zero at any place of such a run, then
+// more of the run, must still be seen.
+TEST(DocumentDecode, AsciiAndZeroAtEveryPlaceOfARunOfAnotherScript) {
+  constexpr std::size_t LETTERS = 24;
+  std::string run;
+  for (std::size_t i = 0; i < LETTERS; ++i) run += "\xD0\xB6";  // U+0436
+  for (std::size_t at = 0; at < LETTERS; ++at) {
+    const std::string before = run.substr(0, 2 * at);
+    const std::string after = run.substr(2 * at + 2);
+    const std::string withLetter = before + "x" + after;
+    Text expected(LETTERS, u'\u0436');
+    expected[at] = u'x';
+    EXPECT_EQ(decodeDocument(withLetter), expected) << "x at " << at;
+    EXPECT_EQ(fromUtf8(withLetter), expected) << "x at " << at;
+    EXPECT_EQ(toUtf8(expected), withLetter) << "x at " << at;
+
+    const std::string withZero = before + std::string(1, '\0') + after;
+    EXPECT_EQ(decodeDocument(withZero), Text(at, u'\u0436')) << "zero at " << at;
+    EXPECT_EQ(fromUtf8(withZero), Text(at, u'\u0436')) << "zero at " << at;
+    Text zeroUnit(LETTERS, u'\u0436');
+    zeroUnit[at] = u'\0';
+    EXPECT_EQ(toUtf8(zeroUnit), before) << "zero at " << at;
+  }
+}
+
 struct EncodeCase {
   const char* what;
   Text in;
