@@ -53,12 +53,12 @@ def phase_turns(args, files, out_folder, keys, log):
     work = tempfile.mkdtemp(prefix="turns-", dir=args.work)
     held = []
     results = {"editors": chosen, "state": machine.state(), "rounds": {k: [] for k in chosen}}
+    warm(path)  # once: every editor then opens it from the page cache
     try:
         for lane, key in enumerate(chosen):
             display = Display(work, args.xprobe)
             ed = editors(display, work, args, lane)[key]()
             held.append((key, ed, display))
-            warm(path)
             ed.open_file(path)
             ed.caret_to_end()
             ed.wait_idle(time.monotonic(), cap=60)
