@@ -16,13 +16,19 @@ struct Sharing {
 // the processors', bounds the kit's work.
 Sharing sharingForProcessors(std::size_t leastPart);
 
-// How many parts `size` makes: never more than `sharing` allows, at least one.
+// How many parts `size` makes: a few for each thread `sharing` allows, so
+// that a thread held up (its processor busy with another program) leaves
+// its share to the others instead of keeping them all waiting; no part
+// smaller than `sharing` allows; at least one.
 std::size_t partsFor(std::size_t size, const Sharing& sharing);
 
-// Runs job(0) to job(count - 1) and returns once all have ended: the first
-// on the caller's thread, each other on a thread of its own, or on the
-// caller's after the first when no thread can be started. A job must not
-// throw.
-void runInParallel(std::size_t count, const std::function<void(std::size_t part)>& job) noexcept;
+// Runs job(0, worker) to job(count - 1, worker) on up to `threads` threads,
+// the caller's included, each taking the next part not yet taken, and
+// returns once all have ended. `worker`, below `threads`, tells which
+// thread runs the part, so that a job may use what is kept for that one.
+// Where no thread can be started the caller's takes them all. A job must
+// not throw.
+void runInParallel(std::size_t count, std::size_t threads,
+                   const std::function<void(std::size_t part, std::size_t worker)>& job) noexcept;
 
 }  // namespace kit::core

@@ -47,12 +47,10 @@ std::uint64_t unitStartFrom(os::NativeFile& file, std::uint64_t nominal, std::ui
 }
 
 struct Range {
-  Range(std::uint64_t from, std::uint64_t to, Text& text)
-      : begin(from), end(to), buffer(new char[READ_PIECE]), decoder(text) {}
+  Range(std::uint64_t from, std::uint64_t to, Text& text) : begin(from), end(to), decoder(text) {}
 
   std::uint64_t begin;
   std::uint64_t end;
-  std::unique_ptr<char[]> buffer;
   DocumentDecoder decoder;
   std::size_t units = 0;
   bool ended = false;     // a zero byte ended the document in it
@@ -60,19 +58,20 @@ struct Range {
   bool failed = false;    // the system could not read it
 };
 
-// Decodes a range's bytes into `out`, which has room for one unit per byte.
-void decodeRange(os::NativeFile& file, Range& range, char16_t* out) {
+// Decodes a range's bytes into `out`, which has room for one unit per byte,
+// reading them into `buffer`, of READ_PIECE bytes.
+void decodeRange(os::NativeFile& file, Range& range, char* buffer, char16_t* out) {
   char16_t* const first = out;
   for (std::uint64_t at = range.begin; at < range.end;) {
     const auto wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(READ_PIECE, range.end - at));
-    const std::ptrdiff_t got = file.readAt(at, range.buffer.get(), wanted);
+    const std::ptrdiff_t got = file.readAt(at, buffer, wanted);
     range.failed = got < 0;
     range.cutShort = got == 0;
     if (got <= 0) break;
     // The room for its units is fresh: backed at once, not a fault a page.
     os::preparePages(out, static_cast<std::size_t>(got) * sizeof(char16_t));
-    if (!range.decoder.feedInto(range.buffer.get(), static_cast<std::size_t>(got), out)) {
+    if (!range.decoder.feedInto(buffer, static_cast<std::size_t>(got), out)) {
       range.ended = true;
       break;
     }
@@ -84,26 +83,41 @@ void decodeRange(os::NativeFile& file, Range& range, char16_t* out) {
 // Decodes every range at once and closes them up in order as far as the
 // document goes. Returns the count of units, or nothing when the system
 // could not read a range that the document reaches.
-std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges, char16_t* units,
-                      bool& failed, bool& stopped) noexcept {
-  runInParallel(ranges.size(), [&](std::size_t k) {
-    decodeRange(file, ranges[k], units + static_cast<std::size_t>(ranges[k].begin));
+// `buffers` holds one for each thread.
+std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges,
+                      std::vector<std::unique_ptr<char[]>>& buffers, char16_t* units, bool& failed,
+                      bool& stopped) noexcept {
+  runInParallel(ranges.size(), buffers.size(), [&](std::size_t k, std::size_t worker) {
+    decodeRange(file, ranges[k], buffers[worker].get(),
+                units + static_cast<std::size_t>(ranges[k].begin));
   });
   std::size_t total = 0;
-  for (const Range& range : ranges) {
+  std::size_t reached = 0;
+  while (reached < ranges.size()) {
+    const Range& range = ranges[reached++];
     if (range.failed) {
       failed = true;
       return 0;
-    }
-    if (total != range.begin) {
-      std::memmove(units + total, units + static_cast<std::size_t>(range.begin),
-                   range.units * sizeof(char16_t));
     }
     total += range.units;
     if (range.ended || range.cutShort) {
       stopped = true;
       break;
     }
+  }
+  std::size_t closed = 0;
+  for (std::size_t k = 0; k < reached; ++k) {
+    const Range& range = ranges[k];
+    const auto begin = static_cast<std::size_t>(range.begin);
+    if (closed != begin)
+      std::memmove(units + closed, units + begin, range.units * sizeof(char16_t));
+    closed += range.units;
+    // Past the text's end its place holds nothing more: given back at once,
+    // so that the closing up never holds the ranges' whole reach (twice a
+    // text of other scripts) at the same time.
+    const std::size_t from = std::max(total, begin);
+    const auto end = static_cast<std::size_t>(range.end);
+    if (end > from) os::releasePages(units + from, (end - from) * sizeof(char16_t));
   }
   return total;
 }
@@ -128,12 +142,17 @@ bool readDocumentInParallel(os::NativeFile& file, std::uint64_t size, Text& text
   ranges.reserve(starts.size());
   for (std::size_t k = 0; k < starts.size(); ++k)
     ranges.emplace_back(starts[k], k + 1 < starts.size() ? starts[k + 1] : size, text);
+  // A buffer for each thread that reads, not for each range: a thread may
+  // read several.
+  std::vector<std::unique_ptr<char[]>> buffers(
+      std::clamp<std::size_t>(sharing.threads, 1, ranges.size()));
+  for (std::unique_ptr<char[]>& buffer : buffers) buffer.reset(new char[READ_PIECE]);
   bool failed = false;
   bool stopped = false;
   // The room is there already, so no allocation can fail; the units are
   // written before they are read.
   text.resize_and_overwrite(static_cast<std::size_t>(size), [&](char16_t* units, std::size_t) {
-    return decodeAll(file, ranges, units, failed, stopped);
+    return decodeAll(file, ranges, buffers, units, failed, stopped);
   });
   if (failed) throw std::runtime_error("read failed");
   // The units the ranges closed up over: touched, and no longer needed.
@@ -143,10 +162,11 @@ bool readDocumentInParallel(os::NativeFile& file, std::uint64_t size, Text& text
   // The file may have grown since its size was asked: the rest follows as
   // it would have, the last range's decoder going on where it stopped.
   Range& last = ranges.back();
+  char* const buffer = buffers.front().get();
   for (std::uint64_t at = size;;) {
-    const std::ptrdiff_t got = file.readAt(at, last.buffer.get(), READ_PIECE);
+    const std::ptrdiff_t got = file.readAt(at, buffer, READ_PIECE);
     if (got < 0) throw std::runtime_error("read failed");
-    if (got == 0 || !last.decoder.feed(last.buffer.get(), static_cast<std::size_t>(got))) break;
+    if (got == 0 || !last.decoder.feed(buffer, static_cast<std::size_t>(got))) break;
     at += static_cast<std::uint64_t>(got);
   }
   last.decoder.finish();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -149,14 +150,18 @@ bool encodePiece(const Pieces::Piece& piece, char*& out, Pieces& pieces) {
 // place, as far as the bytes never overtake the units still to be read:
 // always for text in which ASCII, Latin, Greek and Cyrillic letters
 // outweigh three-byte characters. Returns the count of bytes at the front.
-// A piece that did not fit is left in `scratch`, its size in `pending`;
-// `pieces` goes on after it.
-std::size_t compactInPlace(char16_t* units, Pieces& pieces, char* scratch, std::size_t& pending) {
+// `pieces` goes on from the first piece that did not fit.
+std::size_t compactInPlace(char16_t* units, Pieces& pieces) {
   char* const bytes = reinterpret_cast<char*>(units);
   std::size_t written = 0;
-  pending = 0;
+  // A piece in UTF-8 fits it: three bytes a unit at most, and a break.
+  // Only while the part is made, and only where a piece may not fit.
+  std::unique_ptr<char[]> scratch;
+  const std::size_t scratchBytes =
+      3 * std::min<std::size_t>(pieces.end() - pieces.position(), SEGMENT_UNITS) + 2;
   while (!pieces.done()) {
     const auto slack = static_cast<std::size_t>(2 * (pieces.position() - units)) - written;
+    const Pieces before = pieces;
     const Pieces::Piece piece = pieces.next();
     const auto size = static_cast<std::size_t>(piece.end - piece.begin);
     char* out = bytes + written;
@@ -165,14 +170,16 @@ std::size_t compactInPlace(char16_t* units, Pieces& pieces, char* scratch, std::
     if (slack >= size + 8) {
       if (!encodePiece(piece, out, pieces)) return static_cast<std::size_t>(out - bytes);
     } else {
-      char* encoded = scratch;
-      const bool more = encodePiece(piece, encoded, pieces);
-      const auto count = static_cast<std::size_t>(encoded - scratch);
-      if (written + count > static_cast<std::size_t>(2 * (pieces.position() - units))) {
-        pending = count;
+      if (!scratch) scratch.reset(new (std::nothrow) char[scratchBytes]);
+      char* encoded = scratch.get();
+      const bool more = encoded != nullptr && encodePiece(piece, encoded, pieces);
+      const auto count = static_cast<std::size_t>(encoded - scratch.get());
+      // The piece is made again where the rest goes.
+      if (!scratch || written + count > static_cast<std::size_t>(2 * (pieces.position() - units))) {
+        pieces = before;
         break;
       }
-      std::memcpy(out, scratch, count);
+      std::memcpy(out, scratch.get(), count);
       out += count;
       if (!more) return static_cast<std::size_t>(out - bytes);
     }
@@ -196,20 +203,12 @@ constexpr std::size_t LEAST_MOVED_BYTES = std::size_t{64} << 10;
 // A part of the text, made in place in its own units at once with the
 // others; what did not fit goes straight into the widget's buffer after it.
 struct Part {
-  // A piece of the part in UTF-8 fits the scratch: three bytes a unit at
-  // most, and a break. It is written before it is read.
-  Part(char16_t* from, char16_t* to)
-      : begin(from),
-        end(to),
-        pieces(from, to),
-        scratch(new char[3 * std::min<std::size_t>(to - from, SEGMENT_UNITS) + 2]) {}
+  Part(char16_t* from, char16_t* to) : begin(from), end(to), pieces(from, to) {}
 
   char16_t* begin;
   char16_t* end;
   Pieces pieces;
-  std::unique_ptr<char[]> scratch;
   std::size_t compacted = 0;  // bytes made in place at begin
-  std::size_t pending = 0;    // bytes of a piece left in scratch
   std::size_t bytes = 0;      // all of the part's bytes
   std::size_t offset = 0;     // where they go in the widget's buffer
   std::size_t lineBreaks = 0;
@@ -243,7 +242,7 @@ std::vector<Part> partsOf(Text& text, const Sharing& sharing) {
 // The bytes a part makes, and whether the text ends in it (at a zero
 // unit). Where it did not all fit in place, the rest is counted.
 std::size_t partBytes(Part& part, bool& last) {
-  std::size_t bytes = part.compacted + part.pending;
+  std::size_t bytes = part.compacted;
   if (!part.pieces.done()) {
     std::size_t zeros = 0;
     const char16_t* const rest = part.pieces.position();
@@ -298,8 +297,8 @@ void copyGivingBack(char* out, char* from, std::size_t size) {
 
 // Puts a part's bytes at `out`: those made in place by handing their pages
 // over where it can (first moved in line with the pages they go to, within
-// the part's own units as far as they are read), else by a copy; the one
-// left in scratch; then the rest encoded there. Counts its line breaks.
+// the part's own units as far as they are read), else by a copy; then the
+// rest encoded there. Counts its line breaks.
 void placePart(Part& part, char* const out, bool movable) {
   char* const own = reinterpret_cast<char*>(part.begin);
   // Bytes of the part's own that hold nothing still to be read.
@@ -321,8 +320,6 @@ void placePart(Part& part, char* const out, bool movable) {
     copyGivingBack(out, own, part.compacted);
   }
   char* end = out + part.compacted;
-  std::memcpy(end, part.scratch.get(), part.pending);
-  end += part.pending;
   // The rest, from where the bytes would have overtaken the units.
   while (!part.pieces.done()) encodePiece(part.pieces.next(), end, part.pieces);
   part.lineBreaks = lineFeeds(out, end);
@@ -337,9 +334,9 @@ std::size_t leastMovableForWidgetText() { return os::leastMovableBuffer(); }
 WidgetText writeWidgetUtf8(Text text, const Sharing& sharing, std::size_t leastMovable,
                            const std::function<char*(std::size_t bytes)>& room) {
   std::vector<Part> parts = partsOf(text, sharing);
-  runInParallel(parts.size(), [&](std::size_t k) {
+  runInParallel(parts.size(), sharing.threads, [&](std::size_t k, std::size_t) {
     Part& part = parts[k];
-    part.compacted = compactInPlace(part.begin, part.pieces, part.scratch.get(), part.pending);
+    part.compacted = compactInPlace(part.begin, part.pieces);
   });
   std::size_t total = 0;
   std::size_t used = 0;
@@ -351,10 +348,12 @@ WidgetText writeWidgetUtf8(Text text, const Sharing& sharing, std::size_t leastM
   if (total == 0) return {};
   char* const out = room(total);
   const bool movable = total >= leastMovable && text.capacity() >= leastMovable / sizeof(char16_t);
-  runInParallel(used, [&](std::size_t k) { placePart(parts[k], out + parts[k].offset, movable); });
+  runInParallel(used, sharing.threads, [&](std::size_t k, std::size_t) {
+    placePart(parts[k], out + parts[k].offset, movable);
+  });
   // Only once every part is placed: giving pages back holds up the page
   // moves of the parts still being placed.
-  runInParallel(parts.size(), [&](std::size_t k) {
+  runInParallel(parts.size(), sharing.threads, [&](std::size_t k, std::size_t) {
     os::releasePages(parts[k].begin, 2 * static_cast<std::size_t>(parts[k].end - parts[k].begin));
   });
   WidgetText made{total, 0};
