@@ -55,13 +55,14 @@ std::string linesOfEveryLength() {
   return text;
 }
 
-// A text of some megabytes whose slices, however many from one to eight,
-// start right after `before` and at `at`; lines of every length elsewhere.
+// A text of some megabytes whose slices, however many from one to ten (more
+// than the threads that take them), start right after `before` and at `at`;
+// lines of every length elsewhere.
 std::string largeText(char before, char at) {
   std::string text;
-  while (text.size() < (std::size_t{5} << 20)) text += linesOfEveryLength();
+  while (text.size() < (std::size_t{10} << 20)) text += linesOfEveryLength();
   const std::size_t size = text.size();
-  for (std::size_t slices = 2; slices <= 8; ++slices) {
+  for (std::size_t slices = 2; slices <= 10; ++slices) {
     for (std::size_t slice = 1; slice < slices; ++slice) {
       const std::size_t start = size * slice / slices;
       text[start - 1] = before;
