@@ -56,6 +56,9 @@ struct Range {
   bool ended = false;     // a zero byte ended the document in it
   bool cutShort = false;  // the file ended before the range did
   bool failed = false;    // the system could not read it
+  // Where its units go once the ranges close up, and in which wave.
+  std::size_t closedAt = 0;
+  std::size_t wave = 0;
 };
 
 // Decodes a range's bytes into `out`, which has room for one unit per byte,
@@ -78,6 +81,46 @@ void decodeRange(os::NativeFile& file, Range& range, char* buffer, char16_t* out
     at += static_cast<std::uint64_t>(got);
   }
   range.units = static_cast<std::size_t>(out - first);
+}
+
+// Moves each of the first `reached` ranges down to where the ones before it
+// end, in waves: a range moves once every range whose units lie where it
+// goes has moved, at once with the others of its wave, so that the fresh
+// pages it goes to are faulted in on every thread rather than on one. What
+// lies past the text's end (`total` units) is given back as its range
+// moves, so that closing up never holds the ranges' whole reach (twice a
+// text of other scripts) at the same time.
+void closeUp(std::vector<Range>& ranges, std::size_t reached, std::size_t total,
+             std::size_t threads, char16_t* units) noexcept {
+  std::size_t closed = 0;
+  std::size_t waves = 0;
+  for (std::size_t k = 0; k < reached; ++k) {
+    Range& range = ranges[k];
+    range.closedAt = closed;
+    closed += range.units;
+    range.wave = 0;
+    for (std::size_t j = 0; j < k; ++j) {
+      const auto from = static_cast<std::size_t>(ranges[j].begin);
+      if (from < range.closedAt + range.units && range.closedAt < from + ranges[j].units)
+        range.wave = std::max(range.wave, ranges[j].wave + 1);
+    }
+    waves = std::max(waves, range.wave + 1);
+  }
+  for (std::size_t wave = 0; wave < waves; ++wave) {
+    const auto inWave = static_cast<std::size_t>(
+        std::count_if(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(reached),
+                      [wave](const Range& range) { return range.wave == wave; }));
+    runInParallel(reached, std::min(threads, inWave), [&](std::size_t k, std::size_t) {
+      const Range& range = ranges[k];
+      if (range.wave != wave) return;
+      const auto begin = static_cast<std::size_t>(range.begin);
+      if (range.closedAt != begin)
+        std::memmove(units + range.closedAt, units + begin, range.units * sizeof(char16_t));
+      const std::size_t from = std::max(total, begin);
+      const auto end = static_cast<std::size_t>(range.end);
+      if (end > from) os::releasePages(units + from, (end - from) * sizeof(char16_t));
+    });
+  }
 }
 
 // Decodes every range at once and closes them up in order as far as the
@@ -105,20 +148,7 @@ std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges,
       break;
     }
   }
-  std::size_t closed = 0;
-  for (std::size_t k = 0; k < reached; ++k) {
-    const Range& range = ranges[k];
-    const auto begin = static_cast<std::size_t>(range.begin);
-    if (closed != begin)
-      std::memmove(units + closed, units + begin, range.units * sizeof(char16_t));
-    closed += range.units;
-    // Past the text's end its place holds nothing more: given back at once,
-    // so that the closing up never holds the ranges' whole reach (twice a
-    // text of other scripts) at the same time.
-    const std::size_t from = std::max(total, begin);
-    const auto end = static_cast<std::size_t>(range.end);
-    if (end > from) os::releasePages(units + from, (end - from) * sizeof(char16_t));
-  }
+  closeUp(ranges, reached, total, buffers.size(), units);
   return total;
 }
 
