@@ -23,7 +23,9 @@ constexpr std::size_t READ_PIECE = std::size_t{1} << 18;
 // need not be in arbitrary bytes.
 constexpr std::size_t START_SEARCH = 64;
 
-constexpr std::size_t LEAST_RANGE_BYTES = std::size_t{4} << 20;
+// A range takes about a millisecond: long enough that starting a thread
+// is cheap beside it, short enough that a 10 MB file has one for each.
+constexpr std::size_t LEAST_RANGE_BYTES = std::size_t{1} << 20;
 
 // Whether a unit starts right after the three bytes at `before`: none of
 // them is a lead byte that takes bytes along up to there or further.

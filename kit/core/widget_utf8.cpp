@@ -193,7 +193,8 @@ std::size_t compactInPlace(char16_t* units, Pieces& pieces) {
 // whole text's would be. A start is looked for this far past its place.
 constexpr std::size_t START_SEARCH = 64;
 
-constexpr std::size_t LEAST_PART_UNITS = std::size_t{2} << 20;
+// As a file's ranges: a millisecond's work or so for each part.
+constexpr std::size_t LEAST_PART_UNITS = std::size_t{1} << 19;
 
 // Bytes made in place that are handed over by pages rather than copied:
 // below this a copy costs no more than putting the bytes in line with the

@@ -36,7 +36,7 @@ struct WidgetText {
 WidgetText writeWidgetUtf8(Text text, const Sharing& sharing, std::size_t leastMovable,
                            const std::function<char*(std::size_t bytes)>& room);
 
-// What the editor uses: parts of a few megabytes, and pages handed over
+// What the editor uses: parts of a megabyte or more, and pages handed over
 // where the text's memory and the widget's buffer are blocks that the C
 // library maps on their own (kit/os/page_moves.h).
 Sharing sharingForWidgetText();
