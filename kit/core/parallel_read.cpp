@@ -125,10 +125,10 @@ void closeUp(std::vector<Range>& ranges, std::size_t reached, std::size_t total,
   }
 }
 
-// Decodes every range at once and closes them up in order as far as the
-// document goes. Returns the count of units, or nothing when the system
-// could not read a range that the document reaches.
-// `buffers` holds one for each thread.
+// Decodes every range at once, `buffers` holding one for each thread, and
+// closes them up as far as the document goes. Returns the count of units,
+// or nothing when the system could not read a range that the document
+// reaches.
 std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges,
                       std::vector<std::unique_ptr<char[]>>& buffers, char16_t* units, bool& failed,
                       bool& stopped) noexcept {
