@@ -89,18 +89,20 @@ void decodeRange(os::NativeFile& file, Range& range, char* buffer, char16_t* out
 // end, in waves: a range moves once every range whose units lie where it
 // goes has moved, at once with the others of its wave, so that the fresh
 // pages it goes to are faulted in on every thread rather than on one. What
-// lies past the text's end (`total` units) is given back as its range
-// moves, so that closing up never holds the ranges' whole reach (twice a
-// text of other scripts) at the same time.
+// lies past the text's end (`total` units and its closing zero) is given
+// back as its range moves, and the ranges the document does not reach are
+// given back whole in the first wave, so that closing up never holds the
+// ranges' whole reach (twice a text of other scripts) at the same time.
 void closeUp(std::vector<Range>& ranges, std::size_t reached, std::size_t total,
              std::size_t threads, char16_t* units) noexcept {
   std::size_t closed = 0;
-  std::size_t waves = 0;
-  for (std::size_t k = 0; k < reached; ++k) {
+  std::size_t waves = 1;
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
     Range& range = ranges[k];
     range.closedAt = closed;
-    closed += range.units;
     range.wave = 0;
+    if (k >= reached) continue;
+    closed += range.units;
     for (std::size_t j = 0; j < k; ++j) {
       const auto from = static_cast<std::size_t>(ranges[j].begin);
       if (from < range.closedAt + range.units && range.closedAt < from + ranges[j].units)
@@ -109,31 +111,29 @@ void closeUp(std::vector<Range>& ranges, std::size_t reached, std::size_t total,
     waves = std::max(waves, range.wave + 1);
   }
   for (std::size_t wave = 0; wave < waves; ++wave) {
-    const auto inWave = static_cast<std::size_t>(
-        std::count_if(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(reached),
-                      [wave](const Range& range) { return range.wave == wave; }));
-    runInParallel(reached, std::min(threads, inWave), [&](std::size_t k, std::size_t) {
+    const auto inWave = static_cast<std::size_t>(std::count_if(
+        ranges.begin(), ranges.end(), [wave](const Range& range) { return range.wave == wave; }));
+    runInParallel(ranges.size(), std::min(threads, inWave), [&](std::size_t k, std::size_t) {
       const Range& range = ranges[k];
       if (range.wave != wave) return;
       const auto begin = static_cast<std::size_t>(range.begin);
-      if (range.closedAt != begin)
+      if (k < reached && range.closedAt != begin)
         std::memmove(units + range.closedAt, units + begin, range.units * sizeof(char16_t));
-      const std::size_t from = std::max(total, begin);
+      const std::size_t from = std::max(total + 1, begin);
       const auto end = static_cast<std::size_t>(range.end);
       if (end > from) os::releasePages(units + from, (end - from) * sizeof(char16_t));
     });
   }
 }
 
-// Decodes every range at once, `buffers` holding one for each thread, and
-// closes them up as far as the document goes. Returns the count of units,
-// or nothing when the system could not read a range that the document
-// reaches.
-std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges,
-                      std::vector<std::unique_ptr<char[]>>& buffers, char16_t* units, bool& failed,
-                      bool& stopped) noexcept {
-  runInParallel(ranges.size(), buffers.size(), [&](std::size_t k, std::size_t worker) {
-    decodeRange(file, ranges[k], buffers[worker].get(),
+// Decodes every range at once on up to `threads` threads, each reading
+// into its own READ_PIECE bytes of `buffers`, and closes them up as far as
+// the document goes. Returns the count of units, or nothing when the system
+// could not read a range that the document reaches.
+std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges, char* buffers,
+                      std::size_t threads, char16_t* units, bool& failed, bool& stopped) noexcept {
+  runInParallel(ranges.size(), threads, [&](std::size_t k, std::size_t worker) {
+    decodeRange(file, ranges[k], buffers + worker * READ_PIECE,
                 units + static_cast<std::size_t>(ranges[k].begin));
   });
   std::size_t total = 0;
@@ -150,7 +150,7 @@ std::size_t decodeAll(os::NativeFile& file, std::vector<Range>& ranges,
       break;
     }
   }
-  closeUp(ranges, reached, total, buffers.size(), units);
+  closeUp(ranges, reached, total, threads, units);
   return total;
 }
 
@@ -176,25 +176,21 @@ bool readDocumentInParallel(os::NativeFile& file, std::uint64_t size, Text& text
     ranges.emplace_back(starts[k], k + 1 < starts.size() ? starts[k + 1] : size, text);
   // A buffer for each thread that reads, not for each range: a thread may
   // read several.
-  std::vector<std::unique_ptr<char[]>> buffers(
-      std::clamp<std::size_t>(sharing.threads, 1, ranges.size()));
-  for (std::unique_ptr<char[]>& buffer : buffers) buffer.reset(new char[READ_PIECE]);
+  const std::size_t threads = std::clamp<std::size_t>(sharing.threads, 1, ranges.size());
+  const std::unique_ptr<char[]> buffers(new char[threads * READ_PIECE]);
   bool failed = false;
   bool stopped = false;
   // The room is there already, so no allocation can fail; the units are
   // written before they are read.
   text.resize_and_overwrite(static_cast<std::size_t>(size), [&](char16_t* units, std::size_t) {
-    return decodeAll(file, ranges, buffers, units, failed, stopped);
+    return decodeAll(file, ranges, buffers.get(), threads, units, failed, stopped);
   });
   if (failed) throw std::runtime_error("read failed");
-  // The units the ranges closed up over: touched, and no longer needed.
-  const std::size_t used = text.size() + 1;
-  if (size > used) os::releasePages(text.data() + used, (size - used) * sizeof(char16_t));
   if (stopped) return true;
   // The file may have grown since its size was asked: the rest follows as
   // it would have, the last range's decoder going on where it stopped.
   Range& last = ranges.back();
-  char* const buffer = buffers.front().get();
+  char* const buffer = buffers.get();
   for (std::uint64_t at = size;;) {
     const std::ptrdiff_t got = file.readAt(at, buffer, READ_PIECE);
     if (got < 0) throw std::runtime_error("read failed");
